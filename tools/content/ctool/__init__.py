@@ -1,0 +1,1 @@
+"""Writers, readers and checks of the content tool that builds data.bar."""

@@ -1,0 +1,170 @@
+"""Builds data.bar from the content sources and checks every item by reading it back.
+
+The manifest (archive.toml in the content folder) names the sources:
+
+    constants = "constants.txt"      string-constant table -> constants.bin
+    descriptor = "app.jad"           application properties -> app.jad
+    part_suffix_constant = 301       part k of pack N is named N + this constant + k
+
+    [[pack]]
+    name = 268                       the string constant that names the pack
+    parts = [0]                      first entry of each part file (optional)
+    [[pack.entry]]                   one table per entry, in entry order, with one source:
+    texts = "texts.txt"              a text table; count = number of texts
+    sounds = "sounds.toml"           sound definitions: one entry per sound id
+    picture = "images/x.toml"        a picture definition, written as PNG
+    arrays = "tables/x.toml"         a typed-array tree (key "array")
+    empty = true                     an empty entry
+    compress = true                  store the entry LZMA-compressed (optional)
+"""
+
+import io
+import os
+import tomllib
+
+from PIL import Image
+
+from . import (archive, constants, descriptor, images, pack, png, readers, requirements, sounds,
+               textpack, typed_array)
+from .errors import ContentError
+
+MANIFEST = "archive.toml"
+
+
+class _Source:
+    """Reads files of the content folder, remembering each for error messages."""
+
+    def __init__(self, root):
+        self.root = root
+
+    def path(self, relative, what):
+        if not isinstance(relative, str) or not relative or os.path.isabs(relative) or ".." in relative:
+            raise ContentError(f"{what}: bad source path {relative!r}")
+        full = os.path.join(self.root, relative)
+        if not os.path.isfile(full):
+            raise ContentError(f"{what}: source {relative} not found in {self.root}")
+        return full
+
+    def text(self, relative, what):
+        with open(self.path(relative, what), encoding="utf-8") as f:
+            return f.read()
+
+    def toml(self, relative, what):
+        try:
+            with open(self.path(relative, what), "rb") as f:
+                return tomllib.load(f)
+        except tomllib.TOMLDecodeError as err:
+            raise ContentError(f"{relative}: {err}") from None
+
+
+def _normalise(node):
+    """A typed-array tree with lists for Object[] and tuples for values, for comparison."""
+    if isinstance(node, (list, tuple)) and not isinstance(node, typed_array.Array):
+        return [_normalise(n) for n in node]
+    return node
+
+
+def _pack_entries(src, spec, what):
+    """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
+    sources = [k for k in ("texts", "sounds", "picture", "arrays", "empty") if k in spec]
+    if len(sources) != 1:
+        raise ContentError(f"{what}: give exactly one of texts, sounds, picture, arrays, empty")
+    kind = sources[0]
+    compress = spec.get("compress", False)
+    if not isinstance(compress, bool):
+        raise ContentError(f"{what}: compress must be true or false")
+    if kind == "texts":
+        count = spec.get("count")
+        if not isinstance(count, int) or count < 0:
+            raise ContentError(f"{what}: a text pack needs its count")
+        texts = textpack.load_table(src.text(spec["texts"], what), spec["texts"], count)
+        expected = [t if t else None for t in texts]
+
+        def check(data):
+            if readers.read_text_pack(data) != expected:
+                raise ContentError(f"{what}: texts read back differ from the table")
+        return [(pack.Entry(textpack.build_text_pack(texts), compress), check)]
+    if kind == "sounds":
+        rendered = sounds.render_sounds(src.toml(spec["sounds"], what), spec["sounds"])
+        return [(pack.Entry(data, compress), None) for _, _, data in rendered]
+    if kind == "picture":
+        image = images.paint_picture(src.toml(spec["picture"], what), spec["picture"])
+        data = png.encode_png(image, f"{what} ({spec['picture']})")
+        pixels = image.tobytes()
+
+        def check(read):
+            png.check_chunks(read, what)
+            if Image.open(io.BytesIO(read)).convert("RGB").tobytes() != pixels:
+                raise ContentError(f"{what}: PNG read back differs from the picture")
+        return [(pack.Entry(data, compress), check)]
+    if kind == "arrays":
+        tree = typed_array.from_source(src.toml(spec["arrays"], what).get("array"), spec["arrays"])
+        expected = _normalise(tree)
+
+        def check(read):
+            node, end = readers.read_typed_array(read, 0, what)
+            if end != len(read) or _normalise(node) != expected:
+                raise ContentError(f"{what}: typed array read back differs from its source")
+        return [(pack.Entry(typed_array.encode(tree, what), compress), check)]
+    if spec["empty"] is not True:
+        raise ContentError(f"{what}: empty must be true")
+    return [(pack.Entry(b"", False), None)]
+
+
+def build(content_dir):
+    """The bytes of data.bar for the content folder, checked by reading everything back."""
+    src = _Source(content_dir)
+    manifest = src.toml(MANIFEST, MANIFEST)
+    table_name = manifest.get("constants")
+    values = constants.load_table(src.text(table_name, MANIFEST), table_name)
+    jad_name = manifest.get("descriptor")
+    properties = descriptor.parse_source(src.text(jad_name, MANIFEST), jad_name)
+    entries = [(constants.ARCHIVE_NAME, constants.build_constants(values)),
+               (descriptor.ARCHIVE_NAME, descriptor.build_descriptor(properties))]
+
+    def constant(number, what):
+        if not isinstance(number, int) or not 0 <= number < len(values):
+            raise ContentError(f"{what}: {number!r} is not a string constant number")
+        return values[number]
+
+    suffix = constant(manifest.get("part_suffix_constant"), "part_suffix_constant")
+    checks = []
+    for p, spec in enumerate(manifest.get("pack", [])):
+        name = constant(spec.get("name"), f"{MANIFEST} pack {p}")
+        what = f"pack '{name}' (string constant #{spec.get('name')})"
+        items = []
+        for entry_spec in spec.get("entry", []):
+            items.extend(_pack_entries(src, entry_spec, f"{what} entry {len(items)}"))
+        files = pack.build_pack(name, [entry for entry, _ in items], suffix, spec.get("parts", [0]))
+        entries.extend(files)
+        checks.append((name, items))
+    data = archive.build_archive(entries)
+
+    # Everything is read back with the game's rules before the archive is accepted.
+    back = readers.Archive(data)
+    if readers.read_constants(back.open("/constants.bin")) != values:
+        raise ContentError("constants.bin: constants read back differ from the table")
+    if readers.read_properties(back.open("app.jad")) != dict(properties):
+        raise ContentError("app.jad: properties read back differ from the source")
+    for name, items in checks:
+        reader = readers.Pack(back, name, suffix)
+        if reader.count != len(items):
+            raise ContentError(f"pack '{name}': {reader.count} entries read back, {len(items)} written")
+        for index, (entry, check) in enumerate(items):
+            content = reader.entry(index)
+            if content != entry.data:
+                raise ContentError(f"pack '{name}' entry {index}: content read back differs")
+            if check:
+                check(content)
+    requirements.check(back)
+    return data
+
+
+def write_atomically(path, data):
+    """Writes data to path through a temporary file, so a failed build leaves no half archive."""
+    folder = os.path.dirname(os.path.abspath(path))
+    os.makedirs(folder, exist_ok=True)
+    temporary = path + ".tmp"
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)

@@ -1,0 +1,98 @@
+import os
+import shutil
+import tempfile
+import unittest
+
+from ctool import build, readers, requirements, wav
+from ctool.errors import ContentError
+
+CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))
+
+# Short stand-ins for the bundled sounds, so the rejection cases build quickly.
+QUICK_SOUNDS = "".join(
+    [f'[[music]]\nid = {i}\ntempo = 240\n[[music.voice]]\nnotes = "C4"\n' for i in range(13)] +
+    [f'[[effect]]\nid = {i}\n[[effect.part]]\nlength = 0.01\n' for i in range(13, 38)])
+
+
+def _drop_line(text, start):
+    return "".join(line for line in text.splitlines(True) if not line.startswith(start))
+
+
+class BundledContentTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.data = build.build(CONTENT)
+        cls.archive = readers.Archive(cls.data)
+        cls.constants = readers.read_constants(cls.archive.open("/constants.bin"))
+
+    def test_holds_the_items_the_game_reads_first(self):
+        names = self.archive.names()
+        for name in ("constants.bin", "app.jad", "texts", "sounds", "backdrop"):
+            self.assertIn(name, names)
+        self.assertEqual(self.constants[301], ".")
+        self.assertEqual(self.constants[265], "UTF-8")
+        texts = readers.read_text_pack(readers.Pack(self.archive, self.constants[268], ".").entry(0))
+        self.assertIn("%s0", texts[291])
+        self.assertEqual(texts[6], "Yes")
+        sounds = readers.Pack(self.archive, self.constants[91], ".")
+        for sound_id in range(requirements.SOUND_COUNT):
+            fields = wav.parse_header(sounds.entry(sound_id), "s")
+            self.assertEqual((fields["channels"], fields["rate"], fields["bits"]), (1, 22050, 16))
+
+    def test_same_sources_give_the_same_bytes(self):
+        self.assertEqual(build.build(CONTENT), self.data)
+
+
+class ValidatorTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.content = os.path.join(self.folder, "content")
+        shutil.copytree(CONTENT, self.content)
+        self._write("sounds.toml", QUICK_SOUNDS)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def _read(self, name):
+        with open(os.path.join(self.content, name), encoding="utf-8") as f:
+            return f.read()
+
+    def _write(self, name, text):
+        with open(os.path.join(self.content, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def test_quick_content_builds(self):
+        build.build(self.content)
+
+    def test_rejects_sources_that_break_a_limit(self):
+        cases = [
+            ("constants.txt", lambda t: t.replace('46    ""', '46    "x"'), "#46 must be ''"),
+            ("constants.txt", lambda t: t.replace('"rms_"', '"rms/"'), "#50"),
+            ("constants.txt", lambda t: t.replace('"lv3"', '"lv1"'), "#1 and #3 name the same pack"),
+            ("constants.txt", lambda t: t.replace('"texts"', '"Texts"'), "not lower case"),
+            ("constants.txt", lambda t: _drop_line(t, "352 "), "up to 352"),
+            ("app.jad", lambda t: t.replace("MIDlet-Version", "Version"), "MIDlet-Version"),
+            ("texts.txt", lambda t: _drop_line(t, "38 "), "text 38"),
+            ("texts.txt", lambda t: t + '761 "again"\n', "key 761 already given"),
+            ("texts.txt", lambda t: t + '900 "late"\n', "not below the count 762"),
+            ("texts.txt", lambda t: t.replace('"Yes"', '"Yes \\\\"'), "text 6"),
+            ("sounds.toml", lambda t: t.replace("id = 37", "id = 38"), "no definition for sound 37"),
+            ("sounds.toml", lambda t: t.replace("length = 0.01\n", "start = 9.0\nlength = 3.0\n", 1),
+             "more than 524288"),
+            ("images/backdrop.toml", lambda t: t.replace("height = 800", "height = 640"), "480x800"),
+            ("images/backdrop.toml", lambda t: t.replace('"#0e2255"', '"#ff00ff"'), "transparent"),
+            ("archive.toml", lambda t: t.replace("count = 762", "count = 700"), "not below the count 700"),
+        ]
+        for name, change, message in cases:
+            original = self._read(name)
+            with self.subTest(name=name, message=message):
+                changed = change(original)
+                self.assertNotEqual(changed, original)
+                self._write(name, changed)
+                with self.assertRaisesRegex(ContentError, message):
+                    build.build(self.content)
+            self._write(name, original)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,160 @@
+"""What the game's code needs of its content: fixed constants, names, ids, counts and sizes.
+
+These checks run on the finished archive, read back with the game's reading rules, so a
+content edit that the game could not live with stops the build.
+"""
+
+from . import png, readers, wav
+from .archive import check_entry_name
+from .errors import ContentError
+from .pack import archive_name, part_resource_name
+
+# The highest string constant the game refers to is #352.
+MIN_CONSTANTS = 353
+
+# Constants whose text the code relies on exactly.
+FIXED_CONSTANTS = {
+    46: "",        # the empty text composed texts start from
+    47: "\n",      # the line separator the text wrapper inserts
+    233: "0",      # zero pad of times and digit groups below 10
+    303: "00",     # zero pad of digit groups below 10
+    351: "true",   # Boolean.toString
+    352: "false",
+}
+ENCODING_CONSTANT = 265      # must name UTF-8 for the runtime's decoder dispatch
+PART_SUFFIX_CONSTANT = 301   # part k of pack N is N + suffix + k
+WAV_MARKER_CONSTANT = 112    # looked for in the first 24 bytes of every sound
+APP_KEY_CONSTANT = 270       # key of the property shown in the scrolling text
+# Pieces of record-store file names: prefix, extension, record separator, store names.
+FILE_NAME_CONSTANTS = (50, 51, 53, 157, 160)
+NON_EMPTY_FILE_NAME_CONSTANTS = (51, 157, 160)
+
+# Every constant that names a resource pack.
+PACK_CONSTANTS = tuple(range(0, 12)) + (62, 64, 65, 66, 67, 70, 75, 79, 84, 87, 91, 95, 100, 115,
+                                        132, 136, 202, 229, 259, 260, 261, 264, 266, 267, 268, 269)
+
+TEXT_PACK_CONSTANT = 268
+# Text ids run up to 761 (the tips heading), and the game does not check ids against the count.
+MIN_TEXTS = 762
+# Every text id the game names, as inclusive ranges.
+REQUIRED_TEXT_RANGES = (
+    (6, 7), (28, 29), (34, 35), (38, 39), (41, 41), (43, 43), (50, 50), (60, 60), (62, 62),
+    (64, 72), (74, 74), (78, 78), (80, 173), (182, 188), (191, 202), (206, 207), (209, 228),
+    (230, 230), (240, 250), (291, 291), (293, 294), (304, 407), (485, 485), (615, 630),
+    (632, 724), (726, 727), (729, 744), (746, 761),
+)
+
+SOUND_PACK_CONSTANT = 91
+SOUND_COUNT = 38
+MUSIC_COUNT = 13            # sound ids below 13 are music
+# All 38 sounds are prefetched at start-up and their bytes stay in the 15 MB buffer heap
+# next to the sprites, so together they are held to a fifth of it.
+SOUND_BUDGET = 3 * 1024 * 1024
+
+BACKDROP_PACK_CONSTANT = 267
+SCREEN_SIZE = (480, 800)
+
+_FILE_NAME_CHARS = set("abcdefghijklmnopqrstuvwxyz0123456789._-")
+
+
+def required_text_ids():
+    for lo, hi in REQUIRED_TEXT_RANGES:
+        yield from range(lo, hi + 1)
+
+
+def _check_constants(constants):
+    if len(constants) < MIN_CONSTANTS:
+        raise ContentError(f"constants: {len(constants)} constants, the game uses numbers up to "
+                           f"{MIN_CONSTANTS - 1}")
+    for number, value in FIXED_CONSTANTS.items():
+        if constants[number] != value:
+            raise ContentError(f"string constant #{number} must be {value!r}, not {constants[number]!r}")
+    encoding = constants[ENCODING_CONSTANT].lower()
+    if not ("utf-8".startswith(encoding) or "utf8".startswith(encoding)):
+        raise ContentError(f"string constant #{ENCODING_CONSTANT} must name UTF-8, "
+                           f"not {constants[ENCODING_CONSTANT]!r}")
+    for number in FILE_NAME_CONSTANTS:
+        value = constants[number]
+        if set(value) - _FILE_NAME_CHARS:
+            raise ContentError(f"string constant #{number} ({value!r}) is part of a file name: "
+                               "only a-z, 0-9, '.', '_' and '-' are allowed")
+    for number in NON_EMPTY_FILE_NAME_CONSTANTS:
+        if not constants[number]:
+            raise ContentError(f"string constant #{number} must not be empty")
+    if constants[157] == constants[160]:
+        raise ContentError("string constants #157 and #160 name the same record store")
+    suffix = constants[PART_SUFFIX_CONSTANT]
+    if not suffix:
+        raise ContentError(f"string constant #{PART_SUFFIX_CONSTANT} (part suffix) must not be empty")
+    names = {}
+    for number in PACK_CONSTANTS:
+        for part in (0, 1):
+            name = archive_name(part_resource_name(constants[number], suffix, part))
+            check_entry_name(name, f"string constant #{number} (pack name, part {part})")
+        key = archive_name(constants[number]).lower()
+        if key in names:
+            raise ContentError(f"string constants #{names[key]} and #{number} name the same pack")
+        names[key] = number
+
+
+def _check_texts(archive, constants):
+    pack = readers.Pack(archive, constants[TEXT_PACK_CONSTANT], constants[PART_SUFFIX_CONSTANT])
+    texts = readers.read_text_pack(pack.entry(0))
+    if len(texts) < MIN_TEXTS:
+        raise ContentError(f"text pack: {len(texts)} texts, the game uses ids up to {MIN_TEXTS - 1}")
+    for text_id in required_text_ids():
+        if not texts[text_id]:
+            raise ContentError(f"text {text_id}: the game shows this text, but it is empty")
+
+
+def _check_sounds(archive, constants):
+    pack = readers.Pack(archive, constants[SOUND_PACK_CONSTANT], constants[PART_SUFFIX_CONSTANT])
+    if pack.count != SOUND_COUNT:
+        raise ContentError(f"sound pack: {pack.count} entries, the game loads {SOUND_COUNT}")
+    marker = constants[WAV_MARKER_CONSTANT].encode("latin-1")
+    total = 0
+    for sound_id in range(SOUND_COUNT):
+        what = f"sound {sound_id}"
+        data = pack.entry(sound_id)
+        fields = wav.parse_header(data, what)
+        if marker not in data[:24]:
+            raise ContentError(f"{what}: the first 24 bytes lack {marker!r} (string constant "
+                               f"#{WAV_MARKER_CONSTANT}), so it would not be typed as WAV")
+        if fields["format"] != 1 or fields["data_size"] != len(data) - wav.HEADER_SIZE:
+            raise ContentError(f"{what}: not a canonical PCM WAV")
+        if (fields["rate"] // 1000) * fields["channels"] * fields["bits"] // 8 == 0:
+            raise ContentError(f"{what}: the player would find no bytes per millisecond")
+        total += len(data)
+    if total > SOUND_BUDGET:
+        raise ContentError(f"sound pack: {total} bytes of sounds, more than the {SOUND_BUDGET} "
+                           "the game can keep loaded")
+
+
+def _check_backdrop(archive, constants):
+    pack = readers.Pack(archive, constants[BACKDROP_PACK_CONSTANT], constants[PART_SUFFIX_CONSTANT])
+    width, height, colour_type = png.check_chunks(pack.entry(0), "splash backdrop")
+    if (width, height) != SCREEN_SIZE:
+        raise ContentError(f"splash backdrop: {width}x{height}, the screen is "
+                           f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}")
+    if colour_type not in (2, 3):
+        raise ContentError("splash backdrop: must be an opaque RGB or palette PNG")
+
+
+def check(archive):
+    """Checks a built archive (a readers.Archive) against everything the game needs of it."""
+    data = archive.open("/constants.bin")
+    if data is None:
+        raise ContentError("data.bar: no constants.bin")
+    constants = readers.read_constants(data)
+    _check_constants(constants)
+    jad = archive.open("app.jad")
+    if jad is None:
+        raise ContentError("data.bar: no app.jad")
+    key = constants[APP_KEY_CONSTANT]
+    if key not in readers.read_properties(jad):
+        raise ContentError(f"app.jad: no property '{key}' (string constant #{APP_KEY_CONSTANT}), "
+                           "which the scrolling text shows")
+    _check_texts(archive, constants)
+    _check_sounds(archive, constants)
+    _check_backdrop(archive, constants)
+
