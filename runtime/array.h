@@ -5,9 +5,24 @@
 // fix m_body. Read m_body again after any allocation; never keep a body pointer across one.
 // Elements are stored contiguously, little-endian. ObjectArray is the only array class whose
 // elements the collector follows.
+//
+// Element access is a direct load or store through m_body with no bounds check, so an array's
+// length always tells the truth about its body:
+//   - length 0: no body;
+//   - a negative length (logged at creation): the length is kept, no body; loops over the
+//     elements do nothing;
+//   - a body the heaps cannot give (the size, computed in 64 bits, exceeds what the buffer heap
+//     can ever hold, or both heaps are exhausted): logged, and the array is made empty (length
+//     0, no body), never a large length over a missing or small body.
 #pragma once
 
+#include <cstdint>
+
+#include "runtime/heap.h"
 #include "runtime/object.h"
+
+// The largest body an array can have: what the buffer heap can hold in one block.
+inline constexpr uint64_t kMaxArrayBodyBytes = (uint64_t)kBufferHeapSize - (uint64_t)kBufferHeapHeader;
 
 class Array : public Object {
  public:
@@ -71,9 +86,17 @@ class DoubleArray : public ArrayOf<jdouble, kClass_DoubleArray> {
   using ArrayOf::ArrayOf;
 };
 
-// Creation: a new array of the given length with a zeroed body in the buffer heap (no body for a
-// length below 1). Null when the object heap is exhausted. (Scaffolding until the arrays' own
-// change: declared here so that every layer codes against one set of names.)
+// A ShortArray over storage it does not own (the screen image's pixels): its body is never moved
+// and its finalize only forgets the storage.
+class WrappingShortArray : public ShortArray {
+ public:
+  void finalize() override { m_body = nullptr; }
+};
+
+// Creation: a new array of the given length with a zeroed body (no body for a length below 1).
+// A negative length logs "length of array should be >= 0" with a stack trace and is kept; a body
+// that cannot be had is logged and leaves an empty array (see above). Null when the object heap
+// is exhausted.
 ObjectArray* newObjectArray(jint ignored, jint length);
 BoolArray* newBoolArray(jint length);
 ByteArray* newByteArray(jint length);
@@ -84,8 +107,46 @@ Long64Array* newLong64Array(jint length);
 FloatArray* newFloatArray(jint length);
 DoubleArray* newDoubleArray(jint length);
 
+// A ShortArray of length elements over storage (which must outlive the array and hold them).
+WrappingShortArray* newWrappingShortArray(jshort* storage, jint length);
+
+// A zeroed body for the array's length and element size: from the buffer heap, else the system
+// heap. Null for a length below 1, and null after "qxl_malloc returned null" and "allocBuffer=null"
+// (each with a stack trace) when the size exceeds kMaxArrayBodyBytes or both heaps are exhausted.
+void* allocBuffer(Array* array);
+
 // Releases the body of an array (slot 0 of every array class).
 void freeArrayBody(Array* array);
+
+// A new array of dims dimensions from a type descriptor of at least dims leading '[' (for example
+// "[[I", "[[LBubble;"): counts[0] elements in the outermost ObjectArray, each an array of
+// counts[1] elements, and so on. The innermost arrays follow the letter after their '[' (B byte,
+// C char, D double, F float, I int, J long, S short, Z boolean; anything else, a further '['
+// included, an ObjectArray with null elements). A single dimension gives that innermost array
+// itself. A count of 0 or less gives an array with no elements. A descriptor with fewer '[' than
+// dims, or dims below 1, logs and answers null; filling stops at the first element the heaps
+// cannot give.
+Object* multianewarray(const char* descriptor, const jint* counts, jint dims);
+
+// Fill helpers of the static initialisers: store count values (32-bit variable arguments) into
+// elements 0 to count - 1 and answer the array. fillByteArray keeps the low 8 bits, fillShortArray
+// the low 16 bits (for ShortArray and CharArray), fillIntArray whole words. A count beyond the
+// array's length is cut to it (logged); a null array is answered as it is.
+ByteArray* fillByteArray(ByteArray* array, jint count, ...);
+BoolArray* fillByteArray(BoolArray* array, jint count, ...);
+ShortArray* fillShortArray(ShortArray* array, jint count, ...);
+CharArray* fillShortArray(CharArray* array, jint count, ...);
+IntArray* fillIntArray(IntArray* array, jint count, ...);
+
+// The array copy of the system class (java_lang_System::arraycopy forwards to it). Copies length
+// elements of src from srcPos to dst at dstPos as if through a temporary, so overlapping ranges of
+// one array work. Checks, in order, each failure logged with a stack trace and nothing copied:
+// src or dst null ("NullPointerException"); not arrays of one class ("ArrayStoreException");
+// length < 0 ("arraycopy length"; length 0 copies nothing); srcPos < 0 ("src_position"), dstPos
+// < 0 ("dst_position"); srcPos >= src length ("src_position"), dstPos >= dst length
+// ("dst_position"); srcPos + length > src length ("src_position"), dstPos + length > dst length
+// ("dst_position").
+void arraycopy(Object* src, jint srcPos, Object* dst, jint dstPos, jint length);
 
 template <class E, jint Id>
 void ArrayOf<E, Id>::finalize() {

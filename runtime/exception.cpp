@@ -6,7 +6,9 @@
 
 #include "runtime/class_registry.h"
 #include "runtime/constants.h"
+#include "runtime/print_stream.h"
 #include "runtime/string.h"
+#include "runtime/string_buffer.h"
 
 void throwException(Object* e) {
   RuntimeContext* rt = getRuntime();
@@ -45,6 +47,32 @@ void java_lang_Throwable::initWithMessage(java_lang_Throwable* e, String* messag
   e->m_message = nullptr;
   e->m_stackTrace = nullptr;
   e->m_message = message;
+}
+
+void java_lang_ArrayIndexOutOfBoundsException::initWithIndex(
+    java_lang_ArrayIndexOutOfBoundsException* e, jint index) {
+  registerRefFields(e, {&e->m_message, &e->m_stackTrace});
+  e->m_message = nullptr;
+  e->m_stackTrace = nullptr;
+  StringBuffer* text = newStringBuffer(16);
+  if (!text) return;
+  text->appendString(getConstString(342))->appendInt(index);
+  e->m_message = text->toString();
+}
+
+void java_lang_Throwable::printStackTrace(java_lang_Throwable* e, java_io_PrintStream* err) {
+  static constexpr CatchTableRow kDropIOExceptions[] = {{kClass_java_io_IOException, 1, 3},
+                                                        kCatchTableEnd};
+  if (!e) return;
+  if (!err) {
+    // Scaffolding until the statics block holds s_systemErr: a stream of the same kind.
+    java_io_ConsoleOutputStream* console = newConsoleOutputStream();
+    if (!console || !(err = newPrintStream(console))) return;
+  }
+  err->print(e->m_stackTrace);
+  if (catchPendingException(1, kDropIOExceptions) != kNothingPending || !err->m_out) return;
+  err->m_out->write(10);
+  catchPendingException(2, kDropIOExceptions);
 }
 
 void outOfStoreHandler() {

@@ -26,6 +26,8 @@
 #include "runtime/object.h"
 #include "runtime/runtime_context.h"
 
+class java_io_PrintStream;
+
 struct CatchTableRow {
   jint caughtClassId;  // class of the exceptions the handler catches (0 ends the table)
   jint fromPosition;   // first position id covered
@@ -79,6 +81,11 @@ class java_lang_Throwable : public Object {
   static void init(java_lang_Throwable* e);
   static void initWithMessage(java_lang_Throwable* e, String* message);
 
+  // Prints m_stackTrace, then writes a newline byte to the print stream's target; a
+  // java_io_IOException raised there is dropped. Without a stream: the system error stream, which
+  // discards everything.
+  static void printStackTrace(java_lang_Throwable* e, java_io_PrintStream* err = nullptr);
+
   String* m_message{};
   String* m_stackTrace{};
 };
@@ -95,7 +102,17 @@ ZT_EXCEPTION_CLASS(java_lang_Error, java_lang_Throwable)
 ZT_EXCEPTION_CLASS(java_lang_RuntimeException, java_lang_Exception)
 ZT_EXCEPTION_CLASS(java_lang_ArithmeticException, java_lang_RuntimeException)
 ZT_EXCEPTION_CLASS(java_lang_IndexOutOfBoundsException, java_lang_RuntimeException)
-ZT_EXCEPTION_CLASS(java_lang_ArrayIndexOutOfBoundsException, java_lang_IndexOutOfBoundsException)
+
+class java_lang_ArrayIndexOutOfBoundsException : public java_lang_IndexOutOfBoundsException {
+ public:
+  static constexpr jint kClassId = kClass_java_lang_ArrayIndexOutOfBoundsException;
+  explicit java_lang_ArrayIndexOutOfBoundsException(jint classId = kClassId)
+      : java_lang_IndexOutOfBoundsException(classId) {}
+
+  // The message is string constant #342 followed by the index in decimal.
+  static void initWithIndex(java_lang_ArrayIndexOutOfBoundsException* e, jint index);
+};
+
 ZT_EXCEPTION_CLASS(java_lang_IllegalArgumentException, java_lang_RuntimeException)
 ZT_EXCEPTION_CLASS(java_lang_IllegalStateException, java_lang_RuntimeException)
 ZT_EXCEPTION_CLASS(java_lang_NullPointerException, java_lang_RuntimeException)

@@ -103,7 +103,33 @@ void* VirtualMemoryManager::allocNoCollect(size_t size) {
   return blockOf(f);
 }
 
+namespace {
+
+int g_gcStress = -1;  // -1 until the environment was read
+
+// The stress mode's step before an allocation in one of the runtime's heaps.
+void stressCollect(VirtualMemoryManager* heap) {
+  RuntimeContext* rt = getRuntime();
+  if (!rt || !rt->m_objectManager || rt->m_objectManager->m_collecting) return;
+  if (heap != rt->m_objectHeap && heap != rt->m_bufferHeap) return;
+  rt->m_objectManager->gc(kGcForAllocation);
+  if (heap->m_relocatable) heap->compactAll();
+}
+
+}  // namespace
+
+bool gcStressMode() {
+  if (g_gcStress < 0) {
+    const char* value = getenv("ZT_GC_STRESS");
+    g_gcStress = (value && strcmp(value, "1") == 0) ? 1 : 0;
+  }
+  return g_gcStress == 1;
+}
+
+void setGcStressMode(bool on) { g_gcStress = on ? 1 : 0; }
+
 void* VirtualMemoryManager::alloc(size_t size) {
+  if (gcStressMode()) stressCollect(this);
   jint need = needFor(size);
   Fragment* f = need > 0 ? findBestFit(need) : nullptr;
   if (!f && need > 0) {
@@ -283,6 +309,34 @@ Fragment* VirtualMemoryManager::compactAfterLargest(jint need) {
     if (!movedAny) return nullptr;
   }
   return nullptr;
+}
+
+void VirtualMemoryManager::compactAll() {
+  if (!m_relocatable) return;
+  Fragment* f = m_head;
+  while (f) {
+    Fragment* p = nextFragment(f);
+    // A block is moved only when its owner still points at it; any other block is pinned.
+    if (!p || !isUsed(p) || !p->m_owner || *p->m_owner != blockOf(p)) {
+      f = f->m_next;
+      continue;
+    }
+    // Swap the free fragment f and the block p after it: the block slides down by f's size.
+    jint freeSize = f->m_size;
+    jint usedSize = -p->m_size;
+    Fragment* prev = f->m_prev;
+    Fragment* next = f->m_next;
+    memmove(f, p, (size_t)usedSize);
+    *f->m_owner = blockOf(f);
+    Fragment* hole = at(f, usedSize);
+    hole->m_size = freeSize;
+    hole->m_reserved = 0;
+    hole->m_prev = prev;
+    hole->m_next = next;
+    if (prev) prev->m_next = hole; else m_head = hole;
+    if (next) next->m_prev = hole; else m_tail = hole;
+    f = mergeNeighbours(hole);
+  }
 }
 
 void VirtualMemoryManager::setOwner(void* block, void** ownerAddress) {

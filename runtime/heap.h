@@ -80,6 +80,9 @@ class VirtualMemoryManager {
   // Both compaction strategies; each answers a free fragment of at least need bytes or null.
   Fragment* compactRuns(jint need);
   Fragment* compactAfterLargest(jint need);
+  // Slides every owned block down over the free space before it, up to the next pinned block, so
+  // that the free space gathers into one fragment above each pinned block and at the arena's end.
+  void compactAll();
   // Rounds a request to the fragment size it takes (header included); -1 when it cannot fit.
   jint needFor(size_t size) const;
 
@@ -102,6 +105,13 @@ class VirtualMemoryManager {
   void moveRun(Fragment* source, Fragment* destination, jint size);
   bool runIsMovable(Fragment* start, jint size) const;
 };
+
+// Stress mode for tests of code that holds objects and bodies: when on, every allocation in the
+// runtime's heaps first runs a full collection (mode 9), and every allocation in the buffer heap
+// also compacts it entirely, so that a reachable object lost or a body pointer kept across an
+// allocation shows at once. Starts on when the environment variable ZT_GC_STRESS is "1".
+bool gcStressMode();
+void setGcStressMode(bool on);
 
 // Raw zeroed buffers: buffer heap first, then the system heap. Null (after "qxl_malloc returned
 // null" and a stack trace) when both are exhausted.

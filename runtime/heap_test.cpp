@@ -214,8 +214,11 @@ TEST_F(HeapTest, CompactionMovesOwnedBlocksFixesOwnersAndPinsUnownedOnes) {
   }
   // Unowned blocks never move (nothing could be told where they went).
   size_t p = 0;
-  for (size_t i = 0; i < owners.size(); ++i)
-    if (i == 5 || i == 17) EXPECT_EQ((void*)owners[i].body, pinnedBefore[p++]);
+  for (size_t i = 0; i < owners.size(); ++i) {
+    if (i == 5 || i == 17) {
+      EXPECT_EQ((void*)owners[i].body, pinnedBefore[p++]);
+    }
+  }
 }
 
 TEST_F(HeapTest, AllocationCompactsWhenNoFragmentFits) {

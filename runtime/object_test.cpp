@@ -178,8 +178,8 @@ TEST_F(ObjectModelTest, FirstRegistrationOfAClassWins) {
   registerRefFields(e, {&e->m_stackTrace});
   Class* record = classById(kClass_java_lang_Throwable);
   ASSERT_EQ(record->m_refFieldCount, 2);
-  EXPECT_EQ(record->m_refFieldOffsets[0], (jint)offsetof(java_lang_Throwable, m_message));
-  EXPECT_EQ(record->m_refFieldOffsets[1], (jint)offsetof(java_lang_Throwable, m_stackTrace));
+  EXPECT_EQ(record->m_refFieldOffsets[0], (jint)((char*)&e->m_message - (char*)e));
+  EXPECT_EQ(record->m_refFieldOffsets[1], (jint)((char*)&e->m_stackTrace - (char*)e));
 }
 
 TEST_F(ObjectModelTest, ObjectHeapExhaustionAnswersNullWithTheLogLine) {

@@ -1,0 +1,56 @@
+// Desktop input to MIDP input: the keyboard's key table, the phone's key codes and the pen.
+//
+// A desktop key goes through two tables. The desktop table picks the keys the game is played
+// with (arrows, Enter and Space to fire, F1/F2 and Escape for the soft keys, the digits, '*' and
+// '#') and turns each into the key symbol the phone's keyboard would have sent; mapKeyCode then
+// turns that symbol into a MIDP key code, exactly as on the phone (so the PC keypad keeps the
+// phone's layout, 7-8-9 on the bottom row). A few function keys are kept by the host. Every other
+// key is dropped.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/desktop/desktop.h"
+#include "runtime/jtypes.h"
+
+// MIDP key codes.
+inline constexpr jint KEY_CODE_UP = -1;
+inline constexpr jint KEY_CODE_DOWN = -2;
+inline constexpr jint KEY_CODE_LEFT = -3;
+inline constexpr jint KEY_CODE_RIGHT = -4;
+inline constexpr jint KEY_CODE_FIRE = -5;
+inline constexpr jint KEY_CODE_SOFT_LEFT = -6;
+inline constexpr jint KEY_CODE_SOFT_RIGHT = -7;
+inline constexpr jint KEY_CODE_LETTER_BASE = 2000;
+inline constexpr jint KEY_CODE_BACKSPACE = 2027;
+
+// The phone's key symbol (an SDL 1.2 key value) to its MIDP key code; symbols with no code of
+// their own pass unchanged.
+jint mapKeyCode(jint symbol);
+
+// What one desktop key means: a MIDP key code, a host key, or nothing.
+struct DesktopKey {
+  jint keyCode = 0;  // 0: no key for the game
+  HostKey hostKey = HostKey::None;
+  bool used() const { return keyCode != 0 || hostKey != HostKey::None; }
+};
+
+// The desktop key table for one SDL key with its modifier bits.
+DesktopKey translateDesktopKey(int sdlKey, unsigned sdlMod);
+
+// Turns a stream of desktop key presses and releases into game keys. A key is released as the
+// code it was pressed as, so that letting go of Shift before '3' still releases '#'.
+class KeyTranslator {
+ public:
+  // Fills event (KeyDown or KeyUp) and answers true when the key means something.
+  bool translate(bool down, int sdlKey, unsigned sdlMod, DesktopEvent& event);
+
+ private:
+  static constexpr int kKeyCount = 512;  // above every SDL 1.2 key value
+  DesktopKey m_pressed[kKeyCount] = {};
+};
+
+// The pen: a window position (x, y) to the screen position the game sees for the display's
+// orientation (0 portrait, 1 landscape, 2 landscape turned the other way). Positions outside the
+// screen are pulled onto its edge. False for an unknown orientation (no pen event is sent).
+bool mapPenPosition(jint orientation, jint x, jint y, jint& screenX, jint& screenY);

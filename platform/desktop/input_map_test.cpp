@@ -1,0 +1,135 @@
+#include "platform/desktop/input_map.h"
+
+#include <SDL_keysym.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DesktopKeys, PhoneSymbolsMapToMidpCodes) {
+  struct Case {
+    jint symbol;
+    jint code;
+  };
+  const Case cases[] = {
+      {SDLK_KP0, '0'},       {SDLK_KP1, '7'},          {SDLK_KP2, '8'},    {SDLK_KP3, '9'},
+      {SDLK_KP4, '4'},       {SDLK_KP5, '5'},          {SDLK_KP6, '6'},    {SDLK_KP7, '1'},
+      {SDLK_KP8, '2'},       {SDLK_KP9, '3'},          {SDLK_KP_ENTER, -5}, {SDLK_RETURN, -5},
+      {SDLK_KP_DIVIDE, '#'}, {SDLK_KP_MULTIPLY, '*'},  {SDLK_UP, -1},      {SDLK_DOWN, -2},
+      {SDLK_LEFT, -3},       {SDLK_RIGHT, -4},         {SDLK_F1, -6},      {SDLK_F2, -7},
+      {'a', 2001},           {'m', 2013},              {'z', 2026},        {SDLK_BACKSPACE, 2027},
+      // Anything else passes unchanged.
+      {'5', '5'},            {SDLK_F3, 284},           {'A', 'A'},         {'{', '{'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mapKeyCode(c.symbol), c.code) << "symbol " << c.symbol;
+}
+
+TEST(DesktopKeys, DesktopTableGivesGameAndHostKeys) {
+  struct Case {
+    int sdlKey;
+    unsigned mod;
+    jint code;
+    HostKey host;
+  };
+  const Case cases[] = {
+      {SDLK_UP, KMOD_NONE, -1, HostKey::None},
+      {SDLK_DOWN, KMOD_NONE, -2, HostKey::None},
+      {SDLK_LEFT, KMOD_NONE, -3, HostKey::None},
+      {SDLK_RIGHT, KMOD_NONE, -4, HostKey::None},
+      {SDLK_RETURN, KMOD_NONE, -5, HostKey::None},
+      {SDLK_KP_ENTER, KMOD_NONE, -5, HostKey::None},
+      {SDLK_SPACE, KMOD_NONE, -5, HostKey::None},
+      {SDLK_F1, KMOD_NONE, -6, HostKey::None},
+      {SDLK_F2, KMOD_NONE, -7, HostKey::None},
+      {SDLK_ESCAPE, KMOD_NONE, -7, HostKey::None},
+      {SDLK_0, KMOD_NONE, '0', HostKey::None},
+      {SDLK_5, KMOD_NONE, '5', HostKey::None},
+      {SDLK_9, KMOD_NONE, '9', HostKey::None},
+      {SDLK_3, KMOD_NONE, '3', HostKey::None},
+      {SDLK_3, KMOD_LSHIFT, '#', HostKey::None},
+      {SDLK_8, KMOD_RSHIFT, '*', HostKey::None},
+      {SDLK_5, KMOD_LSHIFT, '5', HostKey::None},
+      {SDLK_HASH, KMOD_NONE, '#', HostKey::None},
+      {SDLK_ASTERISK, KMOD_NONE, '*', HostKey::None},
+      {SDLK_KP_MULTIPLY, KMOD_NONE, '*', HostKey::None},
+      {SDLK_KP_DIVIDE, KMOD_NONE, '#', HostKey::None},
+      {SDLK_KP1, KMOD_NONE, '7', HostKey::None},  // the keypad keeps the phone's layout
+      {SDLK_KP5, KMOD_NONE, '5', HostKey::None},
+      {SDLK_KP9, KMOD_NONE, '3', HostKey::None},
+      {SDLK_F3, KMOD_NONE, 0, HostKey::Dialer},
+      {SDLK_F4, KMOD_NONE, 0, HostKey::Minimise},
+      {SDLK_F6, KMOD_NONE, 0, HostKey::VolumeUp},
+      {SDLK_F7, KMOD_NONE, 0, HostKey::VolumeDown},
+      {SDLK_F11, KMOD_NONE, 0, HostKey::FullScreen},
+      // Dropped: letters, unknown keys, modifiers, other function keys.
+      {'a', KMOD_NONE, 0, HostKey::None},
+      {SDLK_UNKNOWN, KMOD_NONE, 0, HostKey::None},
+      {SDLK_LSHIFT, KMOD_NONE, 0, HostKey::None},
+      {SDLK_RSUPER, KMOD_NONE, 0, HostKey::None},
+      {SDLK_SLASH, KMOD_NONE, 0, HostKey::None},
+      {SDLK_F5, KMOD_NONE, 0, HostKey::None},
+      {SDLK_BACKSPACE, KMOD_NONE, 0, HostKey::None},
+  };
+  for (const Case& c : cases) {
+    const DesktopKey key = translateDesktopKey(c.sdlKey, c.mod);
+    EXPECT_EQ(key.keyCode, c.code) << "key " << c.sdlKey << " mod " << c.mod;
+    EXPECT_EQ(key.hostKey, c.host) << "key " << c.sdlKey << " mod " << c.mod;
+  }
+}
+
+TEST(DesktopKeys, ReleaseSendsTheCodeOfThePress) {
+  KeyTranslator keys;
+  DesktopEvent e;
+  ASSERT_TRUE(keys.translate(true, SDLK_3, KMOD_LSHIFT, e));
+  EXPECT_EQ(e.type, DesktopEventType::KeyDown);
+  EXPECT_EQ(e.keyCode, '#');
+  // Shift let go first: the release is still '#'.
+  ASSERT_TRUE(keys.translate(false, SDLK_3, KMOD_NONE, e));
+  EXPECT_EQ(e.type, DesktopEventType::KeyUp);
+  EXPECT_EQ(e.keyCode, '#');
+  // The next plain press and release are '3'.
+  ASSERT_TRUE(keys.translate(true, SDLK_3, KMOD_NONE, e));
+  EXPECT_EQ(e.keyCode, '3');
+  ASSERT_TRUE(keys.translate(false, SDLK_3, KMOD_LSHIFT, e));
+  EXPECT_EQ(e.keyCode, '3');
+  // A release with no press seen is taken as it stands; unused keys give no event.
+  ASSERT_TRUE(keys.translate(false, SDLK_F11, KMOD_NONE, e));
+  EXPECT_EQ(e.type, DesktopEventType::KeyUp);
+  EXPECT_EQ(e.hostKey, HostKey::FullScreen);
+  EXPECT_EQ(e.keyCode, 0);
+  EXPECT_FALSE(keys.translate(true, 'q', KMOD_NONE, e));
+  EXPECT_FALSE(keys.translate(false, 'q', KMOD_NONE, e));
+  EXPECT_FALSE(keys.translate(true, -1, KMOD_NONE, e));
+  EXPECT_FALSE(keys.translate(true, 100000, KMOD_NONE, e));
+}
+
+TEST(DesktopPen, WindowPositionToScreenPosition) {
+  struct Case {
+    jint orientation, x, y;
+    bool sent;
+    jint sx, sy;
+  };
+  const Case cases[] = {
+      {0, 0, 0, true, 0, 0},
+      {0, 123, 456, true, 123, 456},  // portrait: window coordinates unchanged
+      {0, 479, 799, true, 479, 799},
+      {0, -5, 900, true, 0, 799},  // outside the screen: onto its edge
+      {0, 600, -1, true, 479, 0},
+      {1, 20, 10, true, 10, 780},  // landscape: (y, 800 - x)
+      {1, 0, 0, true, 0, 799},
+      {2, 20, 10, true, 470, 20},  // the other landscape: (480 - y, x)
+      {3, 20, 10, false, 0, 0},
+      {-1, 20, 10, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    jint sx = -1;
+    jint sy = -1;
+    EXPECT_EQ(mapPenPosition(c.orientation, c.x, c.y, sx, sy), c.sent)
+        << "orientation " << c.orientation << " at " << c.x << "," << c.y;
+    if (c.sent) {
+      EXPECT_EQ(sx, c.sx) << "orientation " << c.orientation << " at " << c.x << "," << c.y;
+      EXPECT_EQ(sy, c.sy) << "orientation " << c.orientation << " at " << c.x << "," << c.y;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The real desktop: an SDL 1.2 window, its events and clock, and the desktop's stand-ins for the
+// phone's services.
+#include "platform/desktop/sdl_desktop.h"
+
+#include <SDL.h>
+
+#include "runtime/log.h"
+
+// A plain window on the desktop: software surface, no video-mode switch; F11 goes full screen.
+static constexpr Uint32 kWindowFlags = SDL_SWSURFACE;
+static constexpr int kWindowDepth = 16;
+
+SdlDesktop::~SdlDesktop() {
+  if (m_videoStarted) shutdown();
+}
+
+bool SdlDesktop::claimSingleInstance(const char* title) {
+  // A lock that cannot be made at all (no writable folder) does not keep the game from starting.
+  return m_instanceLock.acquire(title) != InstanceLock::Result::AlreadyRunning;
+}
+
+std::string SdlDesktop::programFolder() { return executableFolder(); }
+
+bool SdlDesktop::initVideo() {
+  if (m_videoStarted) return true;
+  // No parachute: SDL's own signal handlers would hide crashes from the debugger and sanitizers.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+    logMessage("cannot start the video: %s", SDL_GetError());
+    return false;
+  }
+  m_videoStarted = true;
+  return true;
+}
+
+bool SdlDesktop::openWindow(const char* title, int width, int height) {
+  if (!m_videoStarted) {
+    logMessage("cannot open the window: the video is not started");
+    return false;
+  }
+  SDL_WM_SetCaption(title, "");
+  m_video = SDL_SetVideoMode(width, height, kWindowDepth, kWindowFlags);
+  if (m_video == nullptr) {
+    logMessage("cannot open the %dx%d window: %s", width, height, SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void SdlDesktop::dropFrameSurface() {
+  if (m_frame != nullptr) SDL_FreeSurface(m_frame);
+  m_frame = nullptr;
+  m_framePixels = nullptr;
+}
+
+void SdlDesktop::present(const uint16_t* pixels, int width, int height, int pitch) {
+  if (m_video == nullptr || pixels == nullptr || width <= 0 || height <= 0 || pitch < width) return;
+  if (m_frame == nullptr || pixels != m_framePixels || width != m_frameWidth ||
+      height != m_frameHeight || pitch != m_framePitch) {
+    dropFrameSurface();
+    // The blit only reads from the wrapped pixels.
+    m_frame = SDL_CreateRGBSurfaceFrom(const_cast<uint16_t*>(pixels), width, height, 16,
+                                       pitch * 2, 0xF800, 0x07E0, 0x001F, 0);
+    if (m_frame == nullptr) {
+      logMessage("cannot show the frame: %s", SDL_GetError());
+      return;
+    }
+    m_framePixels = pixels;
+    m_frameWidth = width;
+    m_frameHeight = height;
+    m_framePitch = pitch;
+  }
+  SDL_BlitSurface(m_frame, nullptr, m_video, nullptr);
+  SDL_Flip(m_video);
+}
+
+bool SdlDesktop::toggleFullScreen() {
+  if (m_video == nullptr) return false;
+  const bool changed = SDL_WM_ToggleFullScreen(m_video) != 0;
+  m_video = SDL_GetVideoSurface();
+  return changed;
+}
+
+bool SdlDesktop::iconify() { return m_video != nullptr && SDL_WM_IconifyWindow() != 0; }
+
+void SdlDesktop::setCaption(const char* title) { SDL_WM_SetCaption(title, ""); }
+
+void SdlDesktop::shutdown() {
+  dropFrameSurface();
+  m_video = nullptr;
+  m_penHeld = false;
+  if (m_videoStarted) SDL_Quit();
+  m_videoStarted = false;
+}
+
+// Only the left button is the pen: other buttons and the wheel (buttons 4 and 5) do nothing, and
+// the mouse moving with the button up is not a drag (a pen cannot hover). Focus counts only as the
+// input focus or the window's being shown; the pointer leaving the window is no focus change.
+bool SdlDesktop::pollEvent(DesktopEvent& event) {
+  if (!m_videoStarted) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    switch (e.type) {
+      case SDL_ACTIVEEVENT:
+        if ((e.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) == 0) break;
+        event = DesktopEvent::of(e.active.gain != 0 ? DesktopEventType::Activated
+                                                    : DesktopEventType::Deactivated);
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (m_keys.translate(e.type == SDL_KEYDOWN, e.key.keysym.sym, e.key.keysym.mod, event)) {
+          return true;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (!down && !m_penHeld) break;  // the press was not ours (made outside the window)
+        m_penHeld = down;
+        event = DesktopEvent::of(down ? DesktopEventType::PenDown : DesktopEventType::PenUp);
+        mapPenPosition(0, e.button.x, e.button.y, event.x, event.y);
+        return true;
+      }
+      case SDL_MOUSEMOTION:
+        if (!m_penHeld) break;
+        event = DesktopEvent::of(DesktopEventType::PenMove);
+        mapPenPosition(0, e.motion.x, e.motion.y, event.x, event.y);
+        return true;
+      case SDL_VIDEOEXPOSE:
+        event = DesktopEvent::of(DesktopEventType::ScreenChanged);
+        return true;
+      case SDL_QUIT:
+        event = DesktopEvent::of(DesktopEventType::Quit);
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+uint32_t SdlDesktop::ticks() { return SDL_GetTicks(); }
+
+void SdlDesktop::delay(uint32_t ms) { SDL_Delay(ms); }
+
+// The game's screen, not the desktop's: a wide desktop would otherwise turn the game to
+// landscape and rotate every tap.
+ScreenSize SdlDesktop::screenSize() { return {kScreenWidth, kScreenHeight}; }
+
+// A desktop has no rotation setting.
+jint SdlDesktop::readRotationAngle() { return -1; }
+
+// A desktop monitor's power saving is the desktop's own business; the game never sees it dark.
+bool SdlDesktop::backlightOn() { return true; }
+
+// The phone's taskbar has no counterpart: the desktop's panels belong to the window manager.
+void SdlDesktop::setTaskbarVisible(bool) {}
+
+bool SdlDesktop::launchDialer() {
+  logMessage("no dialer on the desktop");
+  return false;
+}
