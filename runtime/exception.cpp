@@ -7,6 +7,7 @@
 #include "runtime/class_registry.h"
 #include "runtime/constants.h"
 #include "runtime/print_stream.h"
+#include "runtime/statics.h"
 #include "runtime/string.h"
 #include "runtime/string_buffer.h"
 
@@ -64,11 +65,8 @@ void java_lang_Throwable::printStackTrace(java_lang_Throwable* e, java_io_PrintS
   static constexpr CatchTableRow kDropIOExceptions[] = {{kClass_java_io_IOException, 1, 3},
                                                         kCatchTableEnd};
   if (!e) return;
-  if (!err) {
-    // Scaffolding until the statics block holds s_systemErr: a stream of the same kind.
-    java_io_ConsoleOutputStream* console = newConsoleOutputStream();
-    if (!console || !(err = newPrintStream(console))) return;
-  }
+  if (!err && getRuntime()->m_statics) err = getRuntime()->m_statics->s_systemErr;
+  if (!err) return;
   err->print(e->m_stackTrace);
   if (catchPendingException(1, kDropIOExceptions) != kNothingPending || !err->m_out) return;
   err->m_out->write(10);

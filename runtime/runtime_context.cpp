@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "runtime/class_registry.h"
+#include "runtime/constants.h"
+#include "runtime/hashtable.h"
+#include "runtime/lang.h"
+#include "runtime/print_stream.h"
+#include "runtime/resources.h"
 #include "runtime/heap.h"
 #include "runtime/log.h"
 #include "runtime/object_manager.h"
@@ -12,6 +17,47 @@
 
 namespace {
 RuntimeContext* g_runtime = nullptr;
+ResourceOpener g_resourceOpener = nullptr;
+StaticInitializer g_gameBeforeLibrary = nullptr;
+StaticInitializer g_gameAfterLibrary = nullptr;
+
+// The class initialiser of java_lang_System: out and err are one print stream over the silent
+// console stream, and the properties hold one entry (string constant #343 -> #344).
+void initSystemClass(StaticClass* statics) {
+  java_io_ConsoleOutputStream* console = newConsoleOutputStream();
+  statics->s_systemOut = console ? newPrintStream(console) : nullptr;
+  statics->s_systemErr = statics->s_systemOut;
+  statics->s_systemProperties = newHashtable(16);
+  if (statics->s_systemProperties) {
+    java_util_Hashtable::put(statics->s_systemProperties, getConstString(343), getConstString(344));
+  }
+}
+
+}  // namespace
+
+void setResourceOpener(ResourceOpener opener) { g_resourceOpener = opener; }
+
+java_io_InputStream* openResource(String* name) {
+  return g_resourceOpener && name ? g_resourceOpener(name) : nullptr;
+}
+
+void setGameStaticInitializers(StaticInitializer beforeLibrary, StaticInitializer afterLibrary) {
+  g_gameBeforeLibrary = beforeLibrary;
+  g_gameAfterLibrary = afterLibrary;
+}
+
+void runStaticInitializers(StaticClass* statics) {
+  statics->resetStatics();
+  statics->s_constants = nullptr;
+  statics->m_rootCount = 0;
+  fillClassRegistry(statics);
+  loadConstants(statics);
+  statics->fillRootTable();
+  if (g_gameBeforeLibrary) g_gameBeforeLibrary();
+  initSystemClass(statics);
+  java_lang_Boolean::staticInit(&statics->s_booleanTrue, &statics->s_booleanFalse);
+  if (g_gameAfterLibrary) g_gameAfterLibrary();
+  statics->s_runtime = java_lang_Runtime::staticInit();
 }
 
 RuntimeContext* getRuntime() { return g_runtime; }
@@ -53,9 +99,7 @@ void RuntimeContext::init(RuntimeContext* context) {
   context->m_extraRoot = nullptr;
 
   logMessage("init");
-  // Scaffolding: the full static initialisation (constants, roots, class initialisers) arrives
-  // with the statics list; today it fills the class registry.
-  fillClassRegistry(context->m_statics);
+  runStaticInitializers(context->m_statics);
   context->m_paintedFrames = 0;
 }
 

@@ -185,8 +185,7 @@ class StringBufferCompactionTest : public StringBufferTest {
     // A small buffer heap makes the layout exact; the stress mode would rearrange it.
     m_stress = gcStressMode();
     setGcStressMode(false);
-    context()->m_bufferHeap->destroy();
-    context()->m_bufferHeap->init(1024, true);
+    replaceBufferHeap(1024);
   }
   void TearDown() override {
     StringBufferTest::TearDown();

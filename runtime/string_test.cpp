@@ -524,8 +524,7 @@ class StringCompactionTest : public StringTest {
     // A small buffer heap makes the layout exact; the stress mode would rearrange it.
     m_stress = gcStressMode();
     setGcStressMode(false);
-    context()->m_bufferHeap->destroy();
-    context()->m_bufferHeap->init(1024, true);
+    replaceBufferHeap(1024);
   }
   void TearDown() override {
     StringTest::TearDown();

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "runtime/gc.h"
+#include "runtime/heap.h"
+#include "runtime/lang.h"
 #include "runtime/runtime_context.h"
+#include "runtime/statics.h"
 
 class RuntimeFixture : public ::testing::Test {
  protected:
@@ -25,6 +28,9 @@ class RuntimeFixture : public ::testing::Test {
     setMachineStackTop(nullptr);
     testing::internal::CaptureStdout();
     RuntimeContext::init(m_context);
+    // The start-up leaves a little garbage (its temporary strings); collect it so that every test
+    // begins from the live objects of a started runtime only.
+    java_lang_System::gc();
     testing::internal::GetCapturedStdout();
   }
 
@@ -37,6 +43,17 @@ class RuntimeFixture : public ::testing::Test {
   }
 
   RuntimeContext* context() const { return m_context; }
+
+  // Replaces the buffer heap by an empty one of the given size, for tests that need an exact
+  // layout. The start-up's own bodies (the system properties' buckets) are dropped first, since
+  // they would otherwise be released into the new heap.
+  void replaceBufferHeap(jint size) {
+    getStatics()->s_systemProperties = nullptr;
+    java_lang_System::gc();
+    ASSERT_EQ(m_context->m_bufferHeap->m_heapUsed, 0);
+    m_context->m_bufferHeap->destroy();
+    m_context->m_bufferHeap->init(size, true);
+  }
 
  private:
   RuntimeContext* m_context = nullptr;
