@@ -7,4 +7,227 @@
 // Add a game static here, in the group of the part of the game that owns it.
 #pragma once
 
-#define ZT_GAME_STATICS(REF, VAL)
+class String;
+class ObjectArray;
+class IntArray;
+class ShortArray;
+class ByteArray;
+class BoolArray;
+
+// Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
+#define ZT_GAME_STATICS(REF, VAL)                                  \
+  /* Screen size, frame period and fixed-point units */            \
+  VAL(jint, s_screenWidth, 0)                                      \
+  VAL(jint, s_screenHeight, 0)                                     \
+  VAL(jint, s_frameTargetMs, 0)                                    \
+  VAL(jint, s_fixedOne, 0)                                         \
+  VAL(jint, s_fixedHalf, 0)                                        \
+  VAL(jint, s_unit256, 0)                                          \
+  VAL(jint, s_angleQuarter, 0)                                     \
+  VAL(jint, s_angleHalf, 0)                                        \
+  VAL(jint, s_angleThreeQuarters, 0)                               \
+  VAL(jint, s_angleFullTurn, 0)                                    \
+  /* Screen layout of dialogs, message boxes and statistics */     \
+  VAL(jint, s_dialogWidth, 0)                                      \
+  VAL(jint, s_dialogHeight, 0)                                     \
+  VAL(jint, s_dialogX, 0)                                          \
+  VAL(jint, s_dialogY, 0)                                          \
+  VAL(jint, s_topBarY, 0)                                          \
+  VAL(jint, s_msgBoxWidth, 0)                                      \
+  VAL(jint, s_msgBoxX, 0)                                          \
+  VAL(jint, s_statsPanelWidth, 0)                                  \
+  VAL(jint, s_statsPanelHeight, 0)                                 \
+  VAL(jint, s_statsTextWidth, 0)                                   \
+  VAL(jint, s_statsValueX, 0)                                      \
+  REF(IntArray, s_screenColours)                                   \
+  /* Texts, message boxes and the painters' scratch */             \
+  REF(String, s_textEncoding)                                      \
+  VAL(jint, s_msgFont, 0)                                          \
+  VAL(jint, s_popupSpeed, 0)                                       \
+  REF(IntArray, s_msgIconAnimTable)                                \
+  REF(IntArray, s_msgIconAnimTable2)                               \
+  REF(IntArray, s_msgIconAnimTable3)                               \
+  REF(IntArray, s_boxScratch)                                      \
+  REF(IntArray, s_msgBoxScratch)                                   \
+  REF(IntArray, s_rectScratch)                                     \
+  /* Input: actions, soft keys and the pointer */                  \
+  VAL(jint, s_currentAction, 0)                                    \
+  VAL(jint, s_heldAction, 0)                                       \
+  VAL(jboolean, s_softKeyReleasedA, 0)                             \
+  VAL(jboolean, s_softKeyReleasedB, 0)                             \
+  VAL(jboolean, s_msgButtonTouched, 0)                             \
+  VAL(jint, s_leftSoftKey, 0)                                      \
+  VAL(jint, s_rightSoftKey, 0)                                     \
+  VAL(jint, s_softKeyCornerWidth, 0)                               \
+  VAL(jint, s_softKeyCornerHeight, 0)                              \
+  VAL(jint, s_tapX, 0)                                             \
+  VAL(jint, s_tapY, 0)                                             \
+  VAL(jint, s_releaseX, 0)                                         \
+  VAL(jint, s_releaseY, 0)                                         \
+  VAL(jint, s_pressX, 0)                                           \
+  VAL(jint, s_pressY, 0)                                           \
+  VAL(jint, s_pointerX, 0)                                         \
+  VAL(jint, s_pointerY, 0)                                         \
+  /* Loading, options and level scripts */                         \
+  VAL(jint, s_levelScript, 0)                                      \
+  VAL(jboolean, s_tipsEnabled, 0)                                  \
+  VAL(jboolean, s_optionFlag, 0)                                   \
+  VAL(jboolean, s_loadStopsSound, 0)                               \
+  VAL(jint, s_nextLoadTarget, 0)                                   \
+  VAL(jint, s_nextTargetState, 0)                                  \
+  /* Worlds, level packs and collectibles */                       \
+  REF(IntArray, s_levelsPerWorld)                                  \
+  REF(ObjectArray, s_levelPackNames)                               \
+  REF(IntArray, s_worldOrder)                                      \
+  VAL(jint, s_collectibleCount, 0)                                 \
+  REF(IntArray, s_scoredAwardIds)                                  \
+  /* Game data tables */                                           \
+  REF(IntArray, s_firstTable)                                      \
+  /* Sounds and the sound-channel engine */                        \
+  VAL(jint, s_currentSoundId, 0)                                   \
+  VAL(jint, s_currentSoundLoops, 0)                                \
+  VAL(jint, s_pausedSoundId, 0)                                    \
+  VAL(jint, s_pausedSoundLoops, 0)                                 \
+  REF(ObjectArray, s_soundPlayers)                                 \
+  REF(ObjectArray, s_soundData)                                    \
+  REF(ByteArray, s_soundIsMusic)                                   \
+  VAL(jint, s_soundSlotCount, 0)                                   \
+  VAL(jint, s_soundChannelCount, 0)                                \
+  /* Menus, the main menu's mascot and the hint element lists */   \
+  REF(ObjectArray, s_menuOptionLists)                              \
+  REF(IntArray, s_menuLastSelection)                               \
+  REF(IntArray, s_menuItems)                                       \
+  VAL(jint, s_mascotSpeed, 0)                                      \
+  VAL(jint, s_mascotDirection, 0)                                  \
+  VAL(jint, s_mascotX, 0)                                          \
+  VAL(jint, s_mascotY, 0)                                          \
+  REF(IntArray, s_hintElements0)                                   \
+  REF(IntArray, s_hintElements1)                                   \
+  REF(IntArray, s_hintElements2)                                   \
+  REF(IntArray, s_hintElements3)                                   \
+  REF(IntArray, s_hintElements4)                                   \
+  /* World map and level map */                                    \
+  VAL(jint, s_worldMapShownWorld, 0)                               \
+  VAL(jint, s_levelMapShown, 0)                                    \
+  VAL(jint, s_mapSelectedLevel, 0)                                 \
+  VAL(jint, s_mapNodeWidth, 0)                                     \
+  VAL(jint, s_mapNodeHeight, 0)                                    \
+  VAL(jint, s_worldMapSpotSize, 0)                                 \
+  VAL(jint, s_mapArrowUpOffsetX, 0)                                \
+  VAL(jint, s_mapArrowUpOffsetY, 0)                                \
+  VAL(jint, s_mapArrowDownOffsetY, 0)                              \
+  VAL(jint, s_mapArrowSideOffsetY, 0)                              \
+  VAL(jint, s_mapArrowLeftOffsetX, 0)                              \
+  VAL(jint, s_mapArrowRightOffsetX, 0)                             \
+  VAL(jint, s_mapWalkSpeed, 0)                                     \
+  VAL(jint, s_levelInfoX, 0)                                       \
+  VAL(jint, s_levelInfoY, 0)                                       \
+  REF(IntArray, s_worldMapSpots)                                   \
+  REF(IntArray, s_worldMapPressedPoints)                           \
+  REF(IntArray, s_mapPaths)                                        \
+  REF(IntArray, s_levelLinks)                                      \
+  REF(IntArray, s_pathDotIndex)                                    \
+  REF(IntArray, s_pathDotCount)                                    \
+  REF(IntArray, s_pathStepX)                                       \
+  REF(IntArray, s_pathStepY)                                       \
+  REF(IntArray, s_mapNodePositions)                                \
+  /* HUD */                                                        \
+  REF(ObjectArray, s_hudMarkers)                                   \
+  REF(ByteArray, s_clockChars)                                     \
+  /* Level header and the level-type blocks' row templates */      \
+  REF(IntArray, s_levelParams)                                     \
+  REF(IntArray, s_tutorialMessageTexts)                            \
+  REF(IntArray, s_tutorialMessageKinds)                            \
+  REF(ShortArray, s_wonMessageTexts)                               \
+  REF(ShortArray, s_wonMessageKinds)                               \
+  REF(ShortArray, s_lostMessageTexts)                              \
+  REF(ShortArray, s_lostMessageKinds)                              \
+  REF(ByteArray, s_pickColourWeights)                              \
+  REF(ByteArray, s_colourScript)                                   \
+  REF(IntArray, s_blockCounts)                                     \
+  REF(ObjectArray, s_blockTable2612)                               \
+  REF(ObjectArray, s_blockTable2616)                               \
+  REF(ObjectArray, s_blockTable2620)                               \
+  REF(ObjectArray, s_blockTable2624)                               \
+  /* Tutorial script */                                            \
+  REF(IntArray, s_tutorialStepText)                                \
+  REF(IntArray, s_tutorialStepArg)                                 \
+  REF(BoolArray, s_tutorialGoalReached)                            \
+  /* Level types and bosses: paths, movers, lines, walkers, triggers */ \
+  VAL(jint, s_trackStepLength, 0)                                  \
+  VAL(jint, s_type5ValueA, 0)                                      \
+  VAL(jint, s_type5ValueB, 0)                                      \
+  VAL(jint, s_cellWalkSpeed, 0)                                    \
+  VAL(jint, s_bossType1LineSpeed2, 0)                              \
+  VAL(jint, s_bossType1LineSpeed3, 0)                              \
+  VAL(jint, s_bossType1LineSpeed4, 0)                              \
+  VAL(jint, s_rowScrollSpeed, 0)                                   \
+  REF(IntArray, s_waypointX)                                       \
+  REF(IntArray, s_waypointY)                                       \
+  REF(ObjectArray, s_pathMoverActorsA)                             \
+  REF(ObjectArray, s_pathMoverActorsB)                             \
+  REF(IntArray, s_moverSegmentTime)                                \
+  REF(IntArray, s_moverX)                                          \
+  REF(IntArray, s_moverY)                                          \
+  REF(ByteArray, s_moverState)                                     \
+  REF(ByteArray, s_moverSegment)                                   \
+  REF(ByteArray, s_moverItem)                                      \
+  REF(BoolArray, s_moverFacesRight)                                \
+  REF(BoolArray, s_moverHit)                                       \
+  REF(ByteArray, s_pathLength)                                     \
+  REF(ObjectArray, s_pathWaypoints)                                \
+  REF(ObjectArray, s_pathTimes)                                    \
+  REF(ByteArray, s_moverSequence)                                  \
+  REF(IntArray, s_walkerValues)                                    \
+  REF(ByteArray, s_type6LineDef)                                   \
+  REF(ByteArray, s_type6LineSpeed)                                 \
+  REF(IntArray, s_type6LineTime)                                   \
+  REF(ShortArray, s_type6LineX)                                    \
+  REF(IntArray, s_rowTable)                                        \
+  REF(IntArray, s_type5RowX)                                       \
+  REF(IntArray, s_type5RowY)                                       \
+  REF(IntArray, s_triggerCode)                                     \
+  REF(IntArray, s_triggerFlags)                                    \
+  REF(IntArray, s_triggerRequireSet)                               \
+  REF(IntArray, s_triggerRequireClear)                             \
+  REF(IntArray, s_triggerRequireRising)                            \
+  REF(IntArray, s_triggerRequireFalling)                           \
+  REF(IntArray, s_triggerActive)                                   \
+  /* Bubble board: neighbourhoods, clusters, bubble pool, grid */  \
+  REF(ObjectArray, s_sectorCellOffsets)                            \
+  REF(ObjectArray, s_dirFromDelta)                                 \
+  REF(ObjectArray, s_bunches)                                      \
+  REF(ObjectArray, s_bunchSecondTable)                             \
+  REF(ObjectArray, s_bunchContacts)                                \
+  REF(ObjectArray, s_bunchHelperObjects)                           \
+  REF(ObjectArray, s_aimGuideDots)                                 \
+  REF(IntArray, s_colourCounts)                                    \
+  VAL(jint, s_spatialGridCols, 0)                                  \
+  VAL(jint, s_spatialGridRows, 0)                                  \
+  REF(ObjectArray, s_spatialGrid)                                  \
+  REF(ObjectArray, s_spatialHits)                                  \
+  REF(ObjectArray, s_bubblePool)                                   \
+  REF(ObjectArray, s_liveBubbles)                                  \
+  REF(ObjectArray, s_bubbleScratch)                                \
+  /* Effect groups and the event-code queue */                     \
+  REF(ObjectArray, s_effectEntries)                                \
+  REF(ObjectArray, s_effectGroups)                                 \
+  REF(IntArray, s_eventQueue)                                      \
+  /* Scene actors and draw lists */                                \
+  REF(ObjectArray, s_drawLists)                                    \
+  REF(ObjectArray, s_actorPool)                                    \
+  REF(IntArray, s_actorParams)                                     \
+  /* Animation player */                                           \
+  VAL(jint, s_animTimeUnit, 0)                                     \
+  /* Sprites, fonts and pixel effects */                           \
+  REF(IntArray, s_transformTable)                                  \
+  REF(IntArray, s_flipXTransform)                                  \
+  REF(IntArray, s_flipYTransform)                                  \
+  REF(IntArray, s_rotateTransform)                                 \
+  REF(IntArray, s_boundsScratch)                                   \
+  VAL(jint, s_textRangeStart, 0)                                   \
+  VAL(jint, s_textRangeEnd, 0)                                     \
+  VAL(jint, s_textCharLimit, 0)                                    \
+  VAL(jboolean, s_gcDuringSpriteLoad, 0)                           \
+  VAL(jboolean, s_fullScreenEffectsAllowed, 0)                     \
+  VAL(jboolean, s_pixelEffectsAllowed, 0)
