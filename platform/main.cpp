@@ -1,21 +1,21 @@
-// Program entry.
+// Program entry: one instance, the desktop, the device host.
 #include <cstdlib>
 #include <new>
 
+#include "game/framework/static_init.h"
+#include "platform/desktop/sdl_desktop.h"
+#include "platform/device_host.h"
 #include "runtime/exception.h"
-#include "runtime/log.h"
-#include "runtime/runtime_context.h"
+#include "runtime/resources.h"
 
 int main(int, char**) {
   std::set_new_handler(outOfStoreHandler);
-  // Scaffolding: the device host (window, main loop, MIDlet) arrives with the platform layer;
-  // today the program starts and stops the runtime.
-  static RuntimeContext context{};
-  setRuntime(&context);
-  logMessage("runtime start");
-  RuntimeContext::init(&context);
-  RuntimeContext::destroy(&context);
-  logMessage("runtime stop");
-  setRuntime(nullptr);
+  SdlDesktop desktop;
+  // A second start leaves the running game alone.
+  if (!desktop.claimSingleInstance(kWindowTitle)) return EXIT_SUCCESS;
+  setGameStaticInitializers(runGameStaticInitializersBeforeLibrary, runGameStaticInitializersAfterLibrary);
+  DeviceHost host(desktop);
+  if (!host.init()) return EXIT_FAILURE;
+  host.run();
   return EXIT_SUCCESS;
 }

@@ -13,6 +13,7 @@ class IntArray;
 class ShortArray;
 class ByteArray;
 class BoolArray;
+class java_io_InputStream;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -230,4 +231,23 @@ class BoolArray;
   VAL(jint, s_textCharLimit, 0)                                    \
   VAL(jboolean, s_gcDuringSpriteLoad, 0)                           \
   VAL(jboolean, s_fullScreenEffectsAllowed, 0)                     \
-  VAL(jboolean, s_pixelEffectsAllowed, 0)
+  VAL(jboolean, s_pixelEffectsAllowed, 0)                          \
+  /* Resource packs, LZMA entries, typed arrays and the text pack */ \
+  REF(String, s_packName)                                          \
+  REF(java_io_InputStream, s_packStream)                           \
+  VAL(jint, s_packStreamPos, 0)                                    \
+  VAL(jint, s_packEntryCount, 0)                                   \
+  VAL(jshort, s_packPartCount, 0)                                  \
+  REF(ShortArray, s_packPartFirst)                                 \
+  VAL(jint, s_packPart, 0)                                         \
+  REF(IntArray, s_packOffsets)                                     \
+  VAL(jboolean, s_packEntryCompressed, 0)                          \
+  REF(ByteArray, s_packSkipBuffer)                                 \
+  REF(ByteArray, s_lzmaIn)                                         \
+  VAL(jint, s_lzmaInSize, 0)                                       \
+  REF(ByteArray, s_lzmaOut)                                        \
+  VAL(jint, s_arrayBytesRead, 0)                                   \
+  VAL(jint, s_textCount, 0)                                        \
+  REF(IntArray, s_textOffsets)                                     \
+  REF(ByteArray, s_textBytes)                                      \
+  REF(ObjectArray, s_texts)

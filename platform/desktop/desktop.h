@@ -86,7 +86,7 @@ class Desktop {
  public:
   virtual ~Desktop() = default;
 
-  // Single instance: claims the program's lock named for its window title. False when another
+  // Single instance: claims the program's lock named for its window title (in the program folder). False when another
   // instance holds it ("already running" is logged); the claim lasts until the desktop is
   // destroyed or the process ends. Touches neither SDL nor the window.
   virtual bool claimSingleInstance(const char* title) = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -80,4 +81,25 @@ std::string executableFolder() {
   std::string folder = folderOf(real);
   std::free(real);
   return folder;
+}
+
+int readRotationSetting(const std::string& folder) {
+  std::string path = folder + "settings.txt";
+  FILE* f = fopen(path.c_str(), "r");
+  if (!f) return -1;
+  int angle = -1;
+  char line[128];
+  while (fgets(line, sizeof line, f)) {
+    if (strncmp(line, "Angle=", 6) != 0) continue;
+    char* end = nullptr;
+    long value = strtol(line + 6, &end, 10);
+    bool rest = end && *end != '\0' && *end != '\n' && *end != '\r';
+    if (end == line + 6 || rest || (value != 0 && value != 90 && value != 180 && value != 270)) {
+      logMessage("settings.txt: ignoring the line %s", line);
+      continue;
+    }
+    angle = (int)value;
+  }
+  fclose(f);
+  return angle;
 }

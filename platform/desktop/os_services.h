@@ -4,8 +4,9 @@
 
 #include <string>
 
-// One instance per window title: an exclusive lock (flock) on a file named for the title in the
-// user's runtime directory ($XDG_RUNTIME_DIR, else /tmp). The operating system drops the lock when
+// One instance per window title: an exclusive lock (flock) on a file named for the title, in the
+// folder given (the game uses its program folder) or else the user's runtime directory
+// ($XDG_RUNTIME_DIR, else /tmp). The operating system drops the lock when
 // the process ends, however it ends, so a crashed instance never blocks the next start.
 class InstanceLock {
  public:
@@ -38,3 +39,8 @@ std::string folderOf(const std::string& path);
 // The folder of the running executable (its real path, links resolved), with its trailing '/';
 // "" with a log line when it cannot be found.
 std::string executableFolder();
+
+// The display rotation the player set in "settings.txt" in folder: a line "Angle=<degrees>" with
+// 0, 90, 180 or 270. -1 when the file, the line or a valid value is missing (as on a desktop,
+// which has no rotation of its own).
+int readRotationSetting(const std::string& folder);

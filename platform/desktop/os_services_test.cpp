@@ -87,3 +87,29 @@ TEST(ProgramFolder, FolderOfAPath) {
 }
 
 }  // namespace
+
+TEST(RotationSetting, ReadsAValidAngleOrAnswersAbsent) {
+  struct Case {
+    const char* contents;  // null: no file
+    int angle;
+  } cases[] = {
+      {nullptr, -1}, {"", -1}, {"Angle=90\n", 90}, {"Other=1\nAngle=270\r\n", 270},
+      {"Angle=45\n", -1}, {"Angle=\n", -1}, {"Angle=90x\n", -1}, {"Angle=180\nAngle=oops\n", 180},
+  };
+  char dir[] = "/tmp/zt-rotation-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string folder = std::string(dir) + "/";
+  for (const Case& c : cases) {
+    std::string path = folder + "settings.txt";
+    unlink(path.c_str());
+    if (c.contents) {
+      FILE* f = fopen(path.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      fputs(c.contents, f);
+      fclose(f);
+    }
+    EXPECT_EQ(readRotationSetting(folder), c.angle) << (c.contents ? c.contents : "(no file)");
+  }
+  unlink((folder + "settings.txt").c_str());
+  rmdir(dir);
+}

@@ -15,8 +15,9 @@ SdlDesktop::~SdlDesktop() {
 }
 
 bool SdlDesktop::claimSingleInstance(const char* title) {
-  // A lock that cannot be made at all (no writable folder) does not keep the game from starting.
-  return m_instanceLock.acquire(title) != InstanceLock::Result::AlreadyRunning;
+  // The lock lives in the program folder, beside the game's data and saves. A lock that cannot be
+  // made at all (no writable folder) does not keep the game from starting.
+  return m_instanceLock.acquire(title, executableFolder()) != InstanceLock::Result::AlreadyRunning;
 }
 
 std::string SdlDesktop::programFolder() { return executableFolder(); }
@@ -148,7 +149,8 @@ void SdlDesktop::delay(uint32_t ms) { SDL_Delay(ms); }
 ScreenSize SdlDesktop::screenSize() { return {kScreenWidth, kScreenHeight}; }
 
 // A desktop has no rotation setting.
-jint SdlDesktop::readRotationAngle() { return -1; }
+// The desktop has no rotation of its own; the player may set one in settings.txt.
+jint SdlDesktop::readRotationAngle() { return readRotationSetting(executableFolder()); }
 
 // A desktop monitor's power saving is the desktop's own business; the game never sees it dark.
 bool SdlDesktop::backlightOn() { return true; }
