@@ -53,6 +53,7 @@ void BM_FullCollectionOfALevelHeap(benchmark::State& state) {
   setMachineStackTop(nullptr);
   buildLevelHeap(rt);
   ObjectManager* om = rt->m_objectManager;
+  om->gc(kGcRequested);  // the start-up's temporary strings go first
   jint live = om->m_count;
   for (auto _ : state) om->gc(kGcRequested);
   if (om->m_count != live) state.SkipWithError("a live object was freed");
