@@ -64,20 +64,20 @@ def _normalise(node):
     return node
 
 
-def _pack_entries(src, spec, what):
+def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
-    sources = [k for k in ("texts", "sounds", "picture", "arrays", "empty") if k in spec]
+    sources = [k for k in ("texts", "sounds", "picture", "arrays", "empty") if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of texts, sounds, picture, arrays, empty")
     kind = sources[0]
-    compress = spec.get("compress", False)
+    compress = definition.get("compress", False)
     if not isinstance(compress, bool):
         raise ContentError(f"{what}: compress must be true or false")
     if kind == "texts":
-        count = spec.get("count")
+        count = definition.get("count")
         if not isinstance(count, int) or count < 0:
             raise ContentError(f"{what}: a text pack needs its count")
-        texts = textpack.load_table(src.text(spec["texts"], what), spec["texts"], count)
+        texts = textpack.load_table(src.text(definition["texts"], what), definition["texts"], count)
         expected = [t if t else None for t in texts]
 
         def check(data):
@@ -85,11 +85,11 @@ def _pack_entries(src, spec, what):
                 raise ContentError(f"{what}: texts read back differ from the table")
         return [(pack.Entry(textpack.build_text_pack(texts), compress), check)]
     if kind == "sounds":
-        rendered = sounds.render_sounds(src.toml(spec["sounds"], what), spec["sounds"])
+        rendered = sounds.render_sounds(src.toml(definition["sounds"], what), definition["sounds"])
         return [(pack.Entry(data, compress), None) for _, _, data in rendered]
     if kind == "picture":
-        image = images.paint_picture(src.toml(spec["picture"], what), spec["picture"])
-        data = png.encode_png(image, f"{what} ({spec['picture']})")
+        image = images.paint_picture(src.toml(definition["picture"], what), definition["picture"])
+        data = png.encode_png(image, f"{what} ({definition['picture']})")
         pixels = image.tobytes()
 
         def check(read):
@@ -98,7 +98,7 @@ def _pack_entries(src, spec, what):
                 raise ContentError(f"{what}: PNG read back differs from the picture")
         return [(pack.Entry(data, compress), check)]
     if kind == "arrays":
-        tree = typed_array.from_source(src.toml(spec["arrays"], what).get("array"), spec["arrays"])
+        tree = typed_array.from_source(src.toml(definition["arrays"], what).get("array"), definition["arrays"])
         expected = _normalise(tree)
 
         def check(read):
@@ -106,7 +106,7 @@ def _pack_entries(src, spec, what):
             if end != len(read) or _normalise(node) != expected:
                 raise ContentError(f"{what}: typed array read back differs from its source")
         return [(pack.Entry(typed_array.encode(tree, what), compress), check)]
-    if spec["empty"] is not True:
+    if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
     return [(pack.Entry(b"", False), None)]
 
@@ -129,13 +129,13 @@ def build(content_dir):
 
     suffix = constant(manifest.get("part_suffix_constant"), "part_suffix_constant")
     checks = []
-    for p, spec in enumerate(manifest.get("pack", [])):
-        name = constant(spec.get("name"), f"{MANIFEST} pack {p}")
-        what = f"pack '{name}' (string constant #{spec.get('name')})"
+    for p, definition in enumerate(manifest.get("pack", [])):
+        name = constant(definition.get("name"), f"{MANIFEST} pack {p}")
+        what = f"pack '{name}' (string constant #{definition.get('name')})"
         items = []
-        for entry_spec in spec.get("entry", []):
-            items.extend(_pack_entries(src, entry_spec, f"{what} entry {len(items)}"))
-        files = pack.build_pack(name, [entry for entry, _ in items], suffix, spec.get("parts", [0]))
+        for entry_def in definition.get("entry", []):
+            items.extend(_pack_entries(src, entry_def, f"{what} entry {len(items)}"))
+        files = pack.build_pack(name, [entry for entry, _ in items], suffix, definition.get("parts", [0]))
         entries.extend(files)
         checks.append((name, items))
     data = archive.build_archive(entries)
