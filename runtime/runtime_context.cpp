@@ -49,10 +49,11 @@ void setGameStaticInitializers(StaticInitializer beforeLibrary, StaticInitialize
 void runStaticInitializers(StaticClass* statics) {
   statics->resetStatics();
   statics->s_constants = nullptr;
-  statics->m_rootCount = 0;
+  // The root table comes before anything is allocated: loading the constants opens the resource
+  // archive, whose index lives in statics that must already be roots.
+  statics->fillRootTable();
   fillClassRegistry(statics);
   loadConstants(statics);
-  statics->fillRootTable();
   if (g_gameBeforeLibrary) g_gameBeforeLibrary();
   initSystemClass(statics);
   java_lang_Boolean::staticInit(&statics->s_booleanTrue, &statics->s_booleanFalse);

@@ -24,7 +24,14 @@ namespace {
 std::vector<uint8_t> g_constantsFile;
 bool g_haveConstantsFile = false;
 
+bool g_openerKeepsAStatic = false;
+
 java_io_InputStream* serveConstants(String* name) {
+  // The archive layer keeps its index in statics while the constants are being loaded.
+  if (g_openerKeepsAStatic) {
+    getStatics()->s_resourceNames = newObjectArray(0, 1);
+    (*getStatics()->s_resourceNames)[0] = newStringFromCString("an index entry kept in a static");
+  }
   std::string n;
   for (jint i = 0; i < name->length(); ++i) n += (char)name->charAt(i);
   if (n != "/constants.bin" || !g_haveConstantsFile) return nullptr;
@@ -164,6 +171,18 @@ TEST_F(StartupTest, LibraryClassInitialisersSetTheirStatics) {
   bool found = false;
   for (jint i = 0; i < s->m_rootCount; ++i) found |= s->m_rootTable[i] == (Object**)&s->s_systemProperties;
   EXPECT_TRUE(found);
+}
+
+TEST_F(StartupTest, StaticsSetWhileTheConstantsLoadAreAlreadyRoots) {
+  g_openerKeepsAStatic = true;
+  setGcStressMode(true);
+  auto file = constantsFile(2, {"one", "two constants long enough to need a body"});
+  start(&file);
+  setGcStressMode(false);
+  g_openerKeepsAStatic = false;
+  ASSERT_NE(getStatics()->s_resourceNames, nullptr);
+  EXPECT_EQ(text(static_cast<String*>((*getStatics()->s_resourceNames)[0])), "an index entry kept in a static");
+  EXPECT_EQ(text(getConstString(1)), "two constants long enough to need a body");
 }
 
 std::vector<std::string> g_order;

@@ -14,6 +14,13 @@ class ShortArray;
 class ByteArray;
 class BoolArray;
 class java_io_InputStream;
+class javax_microedition_lcdui_Image;
+class java_util_Hashtable;
+class java_util_Random;
+class javax_microedition_lcdui_Display;
+class javax_microedition_lcdui_Graphics;
+class cGame;
+class PmrkZNT2;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -250,4 +257,80 @@ class java_io_InputStream;
   VAL(jint, s_textCount, 0)                                        \
   REF(IntArray, s_textOffsets)                                     \
   REF(ByteArray, s_textBytes)                                      \
-  REF(ObjectArray, s_texts)
+  REF(ObjectArray, s_texts)                                        \
+  /* The game's MIDlet and canvas: life cycle, frame and pause */  \
+  REF(cGame, s_game)                                               \
+  REF(PmrkZNT2, s_midlet)                                          \
+  REF(javax_microedition_lcdui_Display, s_display)                 \
+  VAL(jint, s_runState, -1)                                        \
+  VAL(jboolean, s_paused, 0)                                       \
+  VAL(jboolean, s_painting, 0)                                     \
+  VAL(jint, s_frameMs, 0)                                          \
+  VAL(jlong, s_lastFrameTime, 0)                                   \
+  VAL(jboolean, s_repaintAll, 0)                                   \
+  VAL(jboolean, s_repaintNeeded, 0)                                \
+  REF(javax_microedition_lcdui_Graphics, s_frameGraphics)          \
+  REF(javax_microedition_lcdui_Graphics, s_drawGraphics)           \
+  VAL(jboolean, s_touchBarForced, 0)                               \
+  VAL(jboolean, s_touchLeftHeld, 0)                                \
+  VAL(jboolean, s_touchRightHeld, 0)                               \
+  VAL(jboolean, s_touchFireHeld, 0)                                \
+  /* The top-level state machine */                                \
+  VAL(jint, s_gameState, 0)                                        \
+  VAL(jint, s_nextState, -1)                                       \
+  VAL(jboolean, s_stateChangePending, 0)                           \
+  VAL(jboolean, s_stateEntered, 0)                                 \
+  VAL(jint, s_stateTimeMs, 0)                                      \
+  VAL(jint, s_lastDispatchedState, 0)                              \
+  /* Set by screens, play and effects; read by frame, input and math */ \
+  VAL(jboolean, s_popupOpen, 0)                                    \
+  VAL(jboolean, s_ignorePointer, 0)                                \
+  VAL(jint, s_playPhase, 0)                                        \
+  VAL(jint, s_deadLineY, 0)                                        \
+  REF(IntArray, s_listRowTops)                                     \
+  REF(IntArray, s_listRowBottoms)                                  \
+  REF(IntArray, s_carouselPositions)                               \
+  VAL(jint, s_menuSelection, 0)                                    \
+  VAL(jboolean, s_listTapped, 0)                                   \
+  VAL(jint, s_pixelEffectTime, 0)                                  \
+  /* Game keys, key maps and the pointer latch */                  \
+  REF(java_util_Hashtable, s_keypadKeyMap)                         \
+  REF(java_util_Hashtable, s_navKeyMap)                            \
+  REF(ByteArray, s_keyStateLive)                                   \
+  REF(ByteArray, s_keyState)                                       \
+  VAL(jboolean, s_actionTaken, 0)                                  \
+  VAL(jboolean, s_releasePending, 0)                               \
+  /* Random numbers and fixed-point math */                        \
+  VAL(jint, s_randomSeed, 0)                                       \
+  REF(java_util_Random, s_random)                                  \
+  REF(IntArray, s_sinTable1024)                                    \
+  REF(ByteArray, s_atanTable1024)                                  \
+  REF(IntArray, s_cosTable)                                        \
+  REF(IntArray, s_sqrtTable)                                       \
+  REF(IntArray, s_atanTable256)                                    \
+  VAL(jint, s_curveX, 0)                                           \
+  VAL(jint, s_curveY, 0)                                           \
+  /* Sprites: the sprite table, the shared pixel buffers, measuring */\
+  REF(ObjectArray, s_sprites)                                      \
+  REF(IntArray, s_decodeBuffer)                                    \
+  REF(IntArray, s_transformBuffer)                                 \
+  VAL(jint, s_computeBoundsMode, 0)                                \
+  VAL(jint, s_boundsMinX, 0)                                       \
+  VAL(jint, s_boundsMinY, 0)                                       \
+  VAL(jint, s_boundsMaxX, 0)                                       \
+  VAL(jint, s_boundsMaxY, 0)                                       \
+  /* Fonts, text measuring and the wrapped-line table */           \
+  VAL(jint, s_textWidth, 0)                                        \
+  VAL(jint, s_textHeight, 0)                                       \
+  VAL(jint, s_textSavedPalette, 0)                                 \
+  REF(ShortArray, s_wrapTable)                                     \
+  /* Pixel effects */                                              \
+  VAL(jint, s_pixelEffects, 0)                                     \
+  REF(ObjectArray, s_pixelEffectParams)                            \
+  VAL(jint, s_pixelEffectsReady, 0)                                \
+  VAL(jint, s_backBufferEffects, 0)                                \
+  REF(javax_microedition_lcdui_Image, s_backBufferImage)           \
+  REF(javax_microedition_lcdui_Graphics, s_backBufferGraphics)     \
+  VAL(jboolean, s_effectAlpha, 0)                                  \
+  VAL(jint, s_effectWidth, 0)                                      \
+  VAL(jint, s_effectHeight, 0)
