@@ -14,26 +14,14 @@
 #include "runtime/exception.h"
 #include "runtime/object_manager.h"
 #include "runtime/string.h"
-#include "runtime/testing/runtime_fixture.h"
+#include "platform/testing/program_folder_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PlatformFileTest : public RuntimeFixture {
+class PlatformFileTest : public ProgramFolderFixture {
  protected:
-  void SetUp() override {
-    RuntimeFixture::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "zt-file-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern + "/";
-    setProgramFolder(m_dir);
-  }
-  void TearDown() override {
-    setProgramFolder("");
-    fs::remove_all(m_dir);
-    RuntimeFixture::TearDown();
-  }
 
   std::string path(const std::string& name) const { return m_dir + name; }
   void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -57,7 +45,6 @@ class PlatformFileTest : public RuntimeFixture {
     return newFile(newStringFromCString(path(name).c_str()))->openOutputStream();
   }
 
-  std::string m_dir;
 };
 
 TEST_F(PlatformFileTest, PathIsLoweredAfterTheProgramFolder) {

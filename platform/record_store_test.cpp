@@ -14,7 +14,7 @@
 #include "runtime/exception.h"
 #include "runtime/statics.h"
 #include "runtime/string.h"
-#include "runtime/testing/runtime_fixture.h"
+#include "platform/testing/program_folder_fixture.h"
 
 namespace {
 
@@ -22,17 +22,12 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using RecordStore = javax_microedition_rms_RecordStore;
 
-class PlatformRecordStoreTest : public RuntimeFixture {
+class PlatformRecordStoreTest : public ProgramFolderFixture {
  protected:
+  // A folder with capitals and a space: it must be kept as it is.
+  PlatformRecordStoreTest() : ProgramFolderFixture("Saved Games") {}
   void SetUp() override {
-    RuntimeFixture::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "zt-rms-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    // A folder with capitals: it must be kept as it is.
-    m_dir = pattern + "/Saved Games/";
-    fs::create_directory(m_dir);
-    m_root = pattern;
-    setProgramFolder(m_dir);
+    ProgramFolderFixture::SetUp();
     // The store files' constants: #49 to #53.
     ObjectArray* constants = newObjectArray(0, 54);
     (*constants)[49] = newStringFromCString("Record store full");
@@ -44,9 +39,7 @@ class PlatformRecordStoreTest : public RuntimeFixture {
   }
   void TearDown() override {
     getStatics()->s_constants = nullptr;
-    setProgramFolder("");
-    fs::remove_all(m_root);
-    RuntimeFixture::TearDown();
+    ProgramFolderFixture::TearDown();
   }
 
   Bytes readFile(const std::string& name) const {
@@ -89,7 +82,6 @@ class PlatformRecordStoreTest : public RuntimeFixture {
     return e->m_classId;
   }
 
-  std::string m_dir, m_root;
   static inline std::string m_lastLog;
 };
 

@@ -20,7 +20,7 @@
 #include "runtime/resource_input_stream.h"
 #include "runtime/statics.h"
 #include "runtime/string.h"
-#include "runtime/testing/runtime_fixture.h"
+#include "platform/testing/program_folder_fixture.h"
 
 namespace {
 
@@ -59,20 +59,8 @@ Bytes buildArchive(const std::vector<Entry>& entries) {
 
 Bytes text(const char* s) { return Bytes(s, s + strlen(s)); }
 
-class PlatformArchiveTest : public RuntimeFixture {
+class PlatformArchiveTest : public ProgramFolderFixture {
  protected:
-  void SetUp() override {
-    RuntimeFixture::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "zt-archive-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern + "/";
-    setProgramFolder(m_dir);
-  }
-  void TearDown() override {
-    setProgramFolder("");
-    fs::remove_all(m_dir);
-    RuntimeFixture::TearDown();
-  }
 
   void writeFile(const std::string& name, const Bytes& bytes) const {
     std::ofstream(m_dir + name, std::ios::binary)
@@ -91,7 +79,6 @@ class PlatformArchiveTest : public RuntimeFixture {
     return true;
   }
 
-  std::string m_dir;
 };
 
 TEST_F(PlatformArchiveTest, LookupIgnoresCaseAndOneLeadingSlash) {
