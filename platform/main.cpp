@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "game/framework/game_midlet.h"
 #include "game/framework/static_init.h"
 #include "platform/desktop/sdl_desktop.h"
 #include "platform/device_host.h"
@@ -14,6 +15,7 @@ int main(int, char**) {
   // A second start leaves the running game alone.
   if (!desktop.claimSingleInstance(kWindowTitle)) return EXIT_SUCCESS;
   setGameStaticInitializers(runGameStaticInitializersBeforeLibrary, runGameStaticInitializersAfterLibrary);
+  setMIDletFactory(newGameMIDlet);
   DeviceHost host(desktop);
   if (!host.init()) return EXIT_FAILURE;
   host.run();

@@ -267,7 +267,7 @@ class PmrkZNT2;
   VAL(jboolean, s_painting, 0)                                     \
   VAL(jint, s_frameMs, 0)                                          \
   VAL(jlong, s_lastFrameTime, 0)                                   \
-  VAL(jboolean, s_repaintAll, 0)                                   \
+  VAL(jboolean, s_repaintAll, 1)                                   \
   VAL(jboolean, s_repaintNeeded, 0)                                \
   REF(javax_microedition_lcdui_Graphics, s_frameGraphics)          \
   REF(javax_microedition_lcdui_Graphics, s_drawGraphics)           \
