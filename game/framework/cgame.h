@@ -24,7 +24,10 @@
 
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
+#include "game/framework/pack_reader.h"
 #include "game/framework/state_machine.h"
+#include "game/framework/text_pack.h"
+#include "game/framework/typed_array.h"
 #include "platform/display.h"
 #include "runtime/lang.h"
 
@@ -44,7 +47,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public IMenus,
               public cGameStates,
               public cGameInput,
-              public cGameMath {
+              public cGameMath,
+              public cGamePacks,
+              public cGameTypedArrays,
+              public cGameTexts {
  public:
   static constexpr jint kClassId = kClass_cGame;
   explicit cGame(jint classId = kClassId) : javax_microedition_lcdui_Canvas(classId) {}
