@@ -8,6 +8,7 @@ packages=(
   libsdl1.2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev liblzma-dev
   python3 python3-pil fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 missing=()

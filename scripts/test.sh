@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite twice: in the normal build, then in the build
-# with the address and undefined-behaviour sanitizers.
+# Builds everything and runs the whole test suite: the normal build's tests, every fuzz target of
+# the readers for a bounded time (ZT_FUZZ_SECONDS each, 30 by default), then the tests again in the
+# build with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,4 +17,6 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== fuzz targets"
+bash fuzz/run.sh
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON -DZT_BENCHMARKS=OFF

@@ -1,0 +1,429 @@
+// Writes the seed corpora of the fuzz targets: what the bundled data.bar holds, taken apart into
+// the files each reader reads, and small hand-made files for the cases the content never has.
+//
+//   make_seeds <data.bar> <output folder>
+//
+// makes <output folder>/<target>/<seed> for every target; an existing seed is overwritten.
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_runtime.h"
+#include "fuzz/lzma_entry.h"
+#include "game/framework/lzma_decoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fuzz::Bytes;
+
+fs::path g_out;
+
+void writeSeed(const std::string& target, const std::string& name, const Bytes& bytes) {
+  fs::path dir = g_out / target;
+  fs::create_directories(dir);
+  FILE* f = fopen((dir / name).c_str(), "wb");
+  if (!f) {
+    fprintf(stderr, "make_seeds: %s cannot be written\n", (dir / name).c_str());
+    exit(1);
+  }
+  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes cat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+// Files joined as the multi-file targets take them.
+Bytes joinParts(const std::vector<Bytes>& parts) {
+  Bytes out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out = cat(out, text(fuzz::kPartSeparator));
+    out = cat(out, parts[i]);
+  }
+  return out;
+}
+
+void putU16BE(Bytes& b, uint32_t v) {
+  b.push_back((uint8_t)(v >> 8));
+  b.push_back((uint8_t)v);
+}
+void putI32BE(Bytes& b, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back((uint8_t)(v >> shift));
+}
+void putU16LE(Bytes& b, uint32_t v) {
+  b.push_back((uint8_t)v);
+  b.push_back((uint8_t)(v >> 8));
+}
+void putU32LE(Bytes& b, uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) b.push_back((uint8_t)(v >> shift));
+}
+uint32_t u16BE(const Bytes& b, size_t at) { return (uint32_t)b[at] << 8 | b[at + 1]; }
+uint32_t u32BE(const Bytes& b, size_t at) { return u16BE(b, at) << 16 | u16BE(b, at + 2); }
+uint32_t u16LE(const Bytes& b, size_t at) { return b[at] | (uint32_t)b[at + 1] << 8; }
+uint32_t u32LE(const Bytes& b, size_t at) { return u16LE(b, at) | u16LE(b, at + 2) << 16; }
+
+// ---- the bundled archive taken apart ----
+
+std::vector<fuzz::NamedFile> readArchive(const Bytes& file) {
+  std::vector<fuzz::NamedFile> entries;
+  if (file.size() < 2) return entries;
+  uint32_t count = u16BE(file, 0);
+  size_t p = 2;
+  for (uint32_t i = 0; i < count && p + 2 <= file.size(); ++i) {
+    size_t length = u16BE(file, p);
+    if (p + 2 + length + 8 > file.size()) break;
+    std::string name(file.begin() + (long)p + 2, file.begin() + (long)(p + 2 + length));
+    p += 2 + length;
+    uint32_t offset = u32BE(file, p), size = u32BE(file, p + 4);
+    p += 8;
+    if ((uint64_t)offset + size > file.size()) continue;
+    entries.emplace_back(name, Bytes(file.begin() + offset, file.begin() + offset + size));
+  }
+  return entries;
+}
+
+// The entries of a one-part pack, each with its flag byte (empty entries stay empty).
+std::vector<Bytes> readPack(const Bytes& pack) {
+  std::vector<Bytes> entries;
+  if (pack.size() < 6 || u16LE(pack, 2) != 1) return entries;
+  uint32_t count = u16LE(pack, 0);
+  size_t table = 6;
+  if (table + 4 * ((size_t)count + 1) > pack.size()) return entries;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t from = u32LE(pack, table + 4 * i), to = u32LE(pack, table + 4 * (i + 1));
+    if (from > to || to > pack.size()) return {};
+    entries.emplace_back(pack.begin() + from, pack.begin() + to);
+  }
+  return entries;
+}
+
+// The content of a compressed entry, unpacked by the game's own decoder; empty when it fails.
+Bytes unpack(const Bytes& entry) {
+  if (entry.size() < 1 + kLzmaHeaderSize) return {};
+  LzmaHeader header;
+  if (!lzmaParseHeader(entry.data() + 1, (jint)entry.size() - 1, &header)) return {};
+  Bytes out((size_t)header.outSize);
+  if (!lzmaDecode(header, entry.data() + 1 + kLzmaHeaderSize,
+                  (jint)(entry.size() - 1 - kLzmaHeaderSize), out.data(), header.outSize)) {
+    return {};
+  }
+  return out;
+}
+
+// A pack of several parts (firsts: the first entry index of each part), as its part files.
+std::vector<Bytes> buildParts(const std::vector<Bytes>& entries, const std::vector<uint32_t>& firsts) {
+  std::vector<Bytes> files;
+  for (size_t part = 0; part < firsts.size(); ++part) {
+    uint32_t lo = firsts[part];
+    uint32_t hi = part + 1 < firsts.size() ? firsts[part + 1] : (uint32_t)entries.size();
+    Bytes file;
+    if (part == 0) {
+      putU16LE(file, (uint32_t)entries.size());
+      putU16LE(file, (uint32_t)firsts.size());
+      for (uint32_t f : firsts) putU16LE(file, f);
+    }
+    uint32_t position = (uint32_t)file.size() + 4 * (hi - lo + 1);
+    for (uint32_t i = lo; i < hi; ++i) {
+      putU32LE(file, position);
+      position += (uint32_t)entries[i].size();
+    }
+    putU32LE(file, position);
+    for (uint32_t i = lo; i < hi; ++i) file = cat(file, entries[i]);
+    files.push_back(file);
+  }
+  return files;
+}
+
+// Constant index of a constants.bin (big-endian count, then u16 length and bytes each), or "".
+std::string constantOf(const Bytes& file, uint32_t index) {
+  if (file.size() < 4) return "";
+  size_t p = 4;
+  for (uint32_t i = 0; i <= index && p + 2 <= file.size(); ++i) {
+    size_t length = u16BE(file, p);
+    if (p + 2 + length > file.size()) return "";
+    if (i == index) return std::string(file.begin() + (long)p + 2, file.begin() + (long)(p + 2 + length));
+    p += 2 + length;
+  }
+  return "";
+}
+
+// ---- small PNG files written by libpng ----
+
+void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+struct PngKind {
+  const char* name;
+  int colorType;
+  int bitDepth;
+  bool interlaced;
+  bool transparency;
+};
+
+Bytes writePng(const PngKind& kind, uint32_t width, uint32_t height) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, appendToBytes, nullptr);
+  png_set_IHDR(png, info, width, height, kind.bitDepth, kind.colorType,
+               kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 255}};
+  if (kind.colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 4);
+  if (kind.transparency) {
+    png_byte alphas[2] = {0, 128};
+    png_color_16 key{};
+    key.gray = 1;
+    key.red = 255;
+    key.blue = 255;
+    if (kind.colorType == PNG_COLOR_TYPE_PALETTE) {
+      png_set_tRNS(png, info, alphas, 2, nullptr);
+    } else {
+      png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+  }
+  png_write_info(png, info);
+  const int channels = kind.colorType == PNG_COLOR_TYPE_RGB         ? 3
+                       : kind.colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                       : kind.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                     : 1;
+  const size_t rowBytes = (width * (size_t)channels * kind.bitDepth + 7) / 8;
+  std::vector<Bytes> rows(height, Bytes(rowBytes));
+  for (uint32_t y = 0; y < height; ++y) {
+    for (size_t i = 0; i < rowBytes; ++i) rows[y][i] = (uint8_t)(i * 37 + y * 101);
+    // An 8-bit palette row holds indices, which must stay inside the palette.
+    if (kind.colorType == PNG_COLOR_TYPE_PALETTE && kind.bitDepth == 8) {
+      for (size_t i = 0; i < rowBytes; ++i) rows[y][i] %= 4;
+    }
+  }
+  std::vector<png_bytep> pointers;
+  for (Bytes& row : rows) pointers.push_back(row.data());
+  png_write_image(png, pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// ---- the targets' seeds ----
+
+void archiveSeeds(const Bytes& bundled, const std::vector<fuzz::NamedFile>& entries) {
+  // The bundled index with every entry cut short (so the seed stays small), then its index alone.
+  std::vector<fuzz::NamedFile> cut = entries;
+  for (auto& [name, bytes] : cut) bytes.resize(bytes.size() < 96 ? bytes.size() : 96);
+  writeSeed("archive", "bundled-cut", fuzz::buildArchive(cut));
+  size_t indexEnd = 2;
+  for (const auto& e : entries) indexEnd += 2 + e.first.size() + 8;
+  if (indexEnd <= bundled.size()) {
+    writeSeed("archive", "bundled-index-only",
+              Bytes(bundled.begin(), bundled.begin() + (long)indexEnd));
+  }
+  writeSeed("archive", "one-entry", fuzz::buildArchive({{"a.bin", text("xyz")}}));
+  writeSeed("archive", "empty", {});
+  writeSeed("archive", "negative-count", {0xFF, 0xFE, 0, 1, 'a', 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+void constantsSeeds(const std::vector<fuzz::NamedFile>& entries) {
+  for (const auto& [name, bytes] : entries) {
+    if (name == "constants.bin") writeSeed("constants", "bundled", bytes);
+  }
+  // Two constants: plain text, then two- and three-byte units; then a count far beyond the file.
+  Bytes small;
+  putI32BE(small, 2);
+  putU16BE(small, 2);
+  small = cat(small, text("ab"));
+  putU16BE(small, 5);
+  small = cat(small, {0xC3, 0xA9, 0xE2, 0x82, 0xAC});
+  writeSeed("constants", "small", small);
+  Bytes huge;
+  putI32BE(huge, 0x7FFFFFFF);
+  putU16BE(huge, 1);
+  huge.push_back('x');
+  writeSeed("constants", "huge-count", huge);
+}
+
+void descriptorSeeds(const std::vector<fuzz::NamedFile>& entries) {
+  for (const auto& [name, bytes] : entries) {
+    if (name == "app.jad") writeSeed("app_descriptor", "bundled", bytes);
+  }
+  writeSeed("app_descriptor", "odd-lines",
+            text("MIDlet-Version: 2.0\r\n\r\nno colon here\n:empty key\nKey:\n  A : b : c  \r\nlast"));
+}
+
+void pngSeeds(const std::vector<Bytes>& bundledPngs) {
+  for (size_t i = 0; i < bundledPngs.size(); ++i) {
+    writeSeed("png", "bundled-" + std::to_string(i), bundledPngs[i]);
+  }
+  const PngKind kinds[] = {
+      {"grey1", PNG_COLOR_TYPE_GRAY, 1, false, false},
+      {"grey8-interlaced", PNG_COLOR_TYPE_GRAY, 8, true, false},
+      {"grey16-key", PNG_COLOR_TYPE_GRAY, 16, false, true},
+      {"grey-alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+      {"rgb8-key", PNG_COLOR_TYPE_RGB, 8, false, true},
+      {"rgb16", PNG_COLOR_TYPE_RGB, 16, true, false},
+      {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
+      {"rgba16-interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false},
+      {"palette2-trns", PNG_COLOR_TYPE_PALETTE, 2, false, true},
+      {"palette8", PNG_COLOR_TYPE_PALETTE, 8, false, false},
+  };
+  for (const PngKind& kind : kinds) writeSeed("png", kind.name, writePng(kind, 5, 3));
+}
+
+void recordStoreSeeds() {
+  auto index = [](uint32_t last, const std::vector<uint32_t>& ids) {
+    Bytes b;
+    putI32BE(b, last);
+    putI32BE(b, (uint32_t)ids.size());
+    for (uint32_t id : ids) putI32BE(b, id);
+    return b;
+  };
+  writeSeed("record_store", "three-records",
+            joinParts({index(3, {1, 2, 3}), text("first"), {}, Bytes(40, 7)}));
+  writeSeed("record_store", "gaps", joinParts({index(6, {3, 1}), text("one"), {}, text("three")}));
+  writeSeed("record_store", "empty-store", index(0, {}));
+  writeSeed("record_store", "count-too-large", cat(index(9, {1}), {0, 0, 0}));
+  writeSeed("record_store", "no-index", {});
+}
+
+void lzmaSeeds(const std::vector<Bytes>& bundledCompressed) {
+  for (size_t i = 0; i < bundledCompressed.size(); ++i) {
+    const Bytes& e = bundledCompressed[i];
+    writeSeed("lzma", "bundled-" + std::to_string(i), Bytes(e.begin() + 1, e.end()));
+  }
+  std::string repeated;
+  for (int i = 0; i < 40; ++i) repeated += "bubble " + std::to_string(i % 7) + ";";
+  for (const auto& [name, content] :
+       std::map<std::string, Bytes>{{"repeats", text(repeated)}, {"one-byte", text("z")},
+                                    {"empty", {}}}) {
+    Bytes entry = fuzz::compressedEntry(content.data(), content.size());
+    if (!entry.empty()) writeSeed("lzma", name, Bytes(entry.begin() + 1, entry.end()));
+  }
+}
+
+void packSeeds(const std::map<std::string, Bytes>& bundledPacks) {
+  for (const auto& [name, pack] : bundledPacks) writeSeed("pack", "bundled-" + name, pack);
+  Bytes long300(300);
+  for (size_t i = 0; i < long300.size(); ++i) long300[i] = (uint8_t)(i * 13);
+  const Bytes words = text("the quick bubble jumps over the lazy board, the quick bubble again");
+  std::vector<Bytes> entries = {cat({0}, text("abc")),
+                                {},
+                                fuzz::compressedEntry(words.data(), words.size()),
+                                cat({0x7E}, long300),
+                                fuzz::compressedEntry(long300.data(), long300.size()),
+                                cat({0xFF}, {})};
+  writeSeed("pack", "three-parts", joinParts(buildParts(entries, {0, 2, 4})));
+  writeSeed("pack", "two-parts", joinParts(buildParts({cat({0}, text("x")), cat({0}, text("y"))}, {0, 1})));
+  writeSeed("pack", "one-part", joinParts(buildParts(entries, {0})));
+}
+
+void typedArraySeeds() {
+  const std::map<std::string, Bytes> trees = {
+      {"byte3", {0x00, 0x03, 1, 0x80, 0xFF}},
+      {"short-narrow", {0x01, 0x02, 0x85, 0x07}},
+      {"short-wide", {0x11, 0x02, 0x34, 0x12, 0xFF, 0xFF}},
+      {"int-widths", {0x23, 0x03, 0x02, 0x01, 0xFE, 0x12, 0x01, 0x00, 0x80, 0x22, 0x01, 1, 2, 3, 0x84}},
+      {"nested", {0x23, 0x02, 0x00, 0x00, 0x23, 0x01, 0x01, 0x01, 0x7F}},
+      {"long-count", cat({0x08, 0x2C, 0x01}, Bytes(300, 9))},
+      {"cut-short", {0x22, 0x05, 1, 2}},
+  };
+  for (const auto& [name, tree] : trees) writeSeed("typed_array", name, tree);
+  Bytes deep;
+  for (int i = 0; i < 40; ++i) deep = cat(deep, {0x03, 0x01});
+  writeSeed("typed_array", "too-deep", cat(deep, {0x00, 0x00}));
+}
+
+void textPackSeeds(const std::vector<Bytes>& bundledTexts) {
+  for (size_t i = 0; i < bundledTexts.size(); ++i) {
+    writeSeed("text_pack", "bundled-" + std::to_string(i), bundledTexts[i]);
+  }
+  // Three texts: plain, empty, and two- and three-byte sequences; then a malformed one.
+  auto pack = [](const std::vector<Bytes>& texts) {
+    Bytes b;
+    putU32LE(b, (uint32_t)texts.size());
+    uint32_t end = 0;
+    for (const Bytes& t : texts) putU32LE(b, end += (uint32_t)t.size());
+    for (const Bytes& t : texts) b = cat(b, t);
+    return b;
+  };
+  writeSeed("text_pack", "three-texts", pack({text("Play"), {}, {0xC3, 0xBC, 0xE2, 0x82, 0xAC, '!'}}));
+  writeSeed("text_pack", "malformed", pack({{0xE2, 0x82}, {0xFF, 'a'}, text("ok")}));
+}
+
+void dataStreamSeeds() {
+  // First byte: bit 0 picks the archive entry (1) or the byte array (0) under the data stream;
+  // then each read is chosen by the next byte (see data_stream_fuzz.cpp).
+  Bytes script = {0x00, 4, 0, 3, 'a', 'b', 'c', 3, 0, 0, 1, 0, 1, 0xFF, 0xFE, 9, 32, 0, 7, 10, 5, 8, 4};
+  writeSeed("data_stream", "byte-array", script);
+  script[0] = 0x01;
+  writeSeed("data_stream", "archive-entry", script);
+  writeSeed("data_stream", "utf-units", {0x00, 4, 0, 6, 0xC0, 0x80, 0xE2, 0x82, 0xAC, 'x', 4, 0, 2, 0x80, 'a'});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: make_seeds <data.bar> <output folder>\n");
+    return 2;
+  }
+  g_out = argv[2];
+  Bytes bundled;
+  if (FILE* f = fopen(argv[1], "rb")) {
+    uint8_t buffer[1 << 14];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bundled.insert(bundled.end(), buffer, buffer + n);
+    fclose(f);
+  } else {
+    fprintf(stderr, "make_seeds: %s cannot be read; only the hand-made seeds are written\n", argv[1]);
+  }
+  std::vector<fuzz::NamedFile> entries = readArchive(bundled);
+  std::string textPackName;  // string constant #268 names the text pack
+  for (const auto& [name, bytes] : entries) {
+    if (name == "constants.bin") textPackName = constantOf(bytes, 268);
+  }
+
+  // Every other entry is a pack: its PNG pictures, compressed entries and text tables feed the
+  // other targets. Packs above 256 KB (the sounds) are left out of the pack seeds.
+  constexpr size_t kMostPackSeedBytes = 256 * 1024;
+  std::map<std::string, Bytes> packs;
+  std::vector<Bytes> pngs, compressed, texts;
+  for (const auto& [name, bytes] : entries) {
+    if (name == "constants.bin" || name == "app.jad") continue;
+    if (bytes.size() <= kMostPackSeedBytes) packs[name] = bytes;
+    for (const Bytes& entry : readPack(bytes)) {
+      if (entry.empty()) continue;
+      Bytes content = entry[0] >= 127 ? unpack(entry) : Bytes(entry.begin() + 1, entry.end());
+      if (entry[0] >= 127 && entry.size() <= kMostPackSeedBytes) compressed.push_back(entry);
+      if (content.size() >= 8 && memcmp(content.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+        pngs.push_back(content);
+      } else if (name == textPackName) {
+        texts.push_back(content);
+      }
+    }
+  }
+
+  archiveSeeds(bundled, entries);
+  constantsSeeds(entries);
+  descriptorSeeds(entries);
+  pngSeeds(pngs);
+  recordStoreSeeds();
+  lzmaSeeds(compressed);
+  packSeeds(packs);
+  typedArraySeeds();
+  textPackSeeds(texts);
+  dataStreamSeeds();
+  return 0;
+}
