@@ -7,13 +7,16 @@ The manifest (archive.toml in the content folder) names the sources:
     part_suffix_constant = 301       part k of pack N is named N + this constant + k
 
     [[pack]]
-    name = 268                       the string constant that names the pack
+    name = 268                       the string constant that names the pack (a quoted name
+                                     instead names a pack that only the tests open)
     parts = [0]                      first entry of each part file (optional)
     [[pack.entry]]                   one table per entry, in entry order, with one source:
     texts = "texts.txt"              a text table; count = number of texts
     sounds = "sounds.toml"           sound definitions: one entry per sound id
     picture = "images/x.toml"        a picture definition, written as PNG
     arrays = "tables/x.toml"         a typed-array tree (key "array")
+    fonts = "fonts/x.toml"           the character map, then one entry per font
+    sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -24,8 +27,8 @@ import tomllib
 
 from PIL import Image
 
-from . import (archive, constants, descriptor, images, pack, png, readers, requirements, sounds,
-               textpack, typed_array)
+from . import (archive, constants, descriptor, font, images, pack, png, readers, requirements,
+               sounds, sprite, textpack, typed_array)
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -66,9 +69,10 @@ def _normalise(node):
 
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
-    sources = [k for k in ("texts", "sounds", "picture", "arrays", "empty") if k in definition]
+    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "empty")
+    sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
-        raise ContentError(f"{what}: give exactly one of texts, sounds, picture, arrays, empty")
+        raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
     kind = sources[0]
     compress = definition.get("compress", False)
     if not isinstance(compress, bool):
@@ -106,6 +110,12 @@ def _pack_entries(src, definition, what):
             if end != len(read) or _normalise(node) != expected:
                 raise ContentError(f"{what}: typed array read back differs from its source")
         return [(pack.Entry(typed_array.encode(tree, what), compress), check)]
+    if kind == "fonts":
+        built = font.build_fonts(src.toml(definition["fonts"], what), definition["fonts"])
+        return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "sprites":
+        built = sprite.build_sprites(src.toml(definition["sprites"], what), definition["sprites"])
+        return [(pack.Entry(data, compress), check) for data, check in built]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
     return [(pack.Entry(b"", False), None)]
@@ -130,8 +140,12 @@ def build(content_dir):
     suffix = constant(manifest.get("part_suffix_constant"), "part_suffix_constant")
     checks = []
     for p, definition in enumerate(manifest.get("pack", [])):
-        name = constant(definition.get("name"), f"{MANIFEST} pack {p}")
-        what = f"pack '{name}' (string constant #{definition.get('name')})"
+        if isinstance(definition.get("name"), str) and definition["name"]:
+            name = definition["name"]
+            what = f"pack '{name}'"
+        else:
+            name = constant(definition.get("name"), f"{MANIFEST} pack {p}")
+            what = f"pack '{name}' (string constant #{definition.get('name')})"
         items = []
         for entry_def in definition.get("entry", []):
             items.extend(_pack_entries(src, entry_def, f"{what} entry {len(items)}"))

@@ -4,7 +4,7 @@ These checks run on the finished archive, read back with the game's reading rule
 content edit that the game could not live with stops the build.
 """
 
-from . import png, readers, wav
+from . import font, png, readers, sprite, typed_array, wav
 from .archive import check_entry_name
 from .errors import ContentError
 from .pack import archive_name, part_resource_name
@@ -52,6 +52,12 @@ MUSIC_COUNT = 13            # sound ids below 13 are music
 SOUND_BUDGET = 3 * 1024 * 1024
 
 BACKDROP_PACK_CONSTANT = 267
+FONT_PACK_CONSTANT = 269
+FONT_COUNT = 3               # entries 1 to 3, after the character map in entry 0
+FONT_PALETTES = 2            # the fonts are loaded with palettes 0 and 1
+# Characters the game draws besides those of its texts: numbers and their separators, the
+# underline glyph and the space.
+DRAWN_CHARS = "0123456789,.:%+-/ _"
 SCREEN_SIZE = (480, 800)
 
 _FILE_NAME_CHARS = set("abcdefghijklmnopqrstuvwxyz0123456789._-")
@@ -140,6 +146,55 @@ def _check_backdrop(archive, constants):
         raise ContentError("splash backdrop: must be an opaque RGB or palette PNG")
 
 
+def drawn_characters(text):
+    """The characters of a game text that reach the font as glyphs (control sequences left out:
+    a backslash and its follower, codes 1 and 2 and their follower, other codes below 32)."""
+    out = set()
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c == "\\" or c in "\x01\x02":
+            i += 2
+            continue
+        if ord(c) >= 32:
+            out.add(c)
+        i += 1
+    return out
+
+
+def _check_fonts(archive, constants):
+    pack = readers.Pack(archive, constants[FONT_PACK_CONSTANT], constants[PART_SUFFIX_CONSTANT])
+    if pack.count < 1 + FONT_COUNT:
+        raise ContentError(f"font pack: {pack.count} entries, the game reads the character map "
+                           f"and {FONT_COUNT} fonts")
+    node, _ = readers.read_typed_array(pack.entry(0), 0, "font character map")
+    if not isinstance(node, typed_array.Array) or node.kind != typed_array.KIND_SHORT:
+        raise ContentError("font pack: entry 0 is not a short[] character map")
+    lookup = font.read_charmap(list(node.values), "font character map")
+    texts = readers.read_text_pack(readers.Pack(archive, constants[TEXT_PACK_CONSTANT],
+                                                constants[PART_SUFFIX_CONSTANT]).entry(0))
+    needed = set(DRAWN_CHARS)
+    for text in texts:
+        needed |= drawn_characters(text or "")
+    frame_counts = set()
+    for entry in range(1, 1 + FONT_COUNT):
+        what = f"font in entry {entry}"
+        loaded = sprite.read(pack.entry(entry), what)
+        if not FONT_PALETTES <= len(loaded.palettes) <= font.MAX_FONT_PALETTES:
+            raise ContentError(f"{what}: {len(loaded.palettes)} palettes, the game needs "
+                               f"{FONT_PALETTES} and adds one")
+        if not loaded.frames or len(loaded.frames[0].modules) < 3:
+            raise ContentError(f"{what}: frame 0 is not a metrics frame")
+        frame_counts.add(len(loaded.frames))
+        for c in sorted(needed):
+            frame = lookup(ord(c))
+            if frame == font.FALLBACK_FRAME or not 0 <= frame < len(loaded.frames) or \
+                    not loaded.frames[frame].modules:
+                raise ContentError(f"{what}: no glyph for {c!r}, which the game draws")
+    if len(frame_counts) != 1:
+        raise ContentError("font pack: the fonts do not share one glyph numbering")
+
+
 def check(archive):
     """Checks a built archive (a readers.Archive) against everything the game needs of it."""
     data = archive.open("/constants.bin")
@@ -157,4 +212,5 @@ def check(archive):
     _check_texts(archive, constants)
     _check_sounds(archive, constants)
     _check_backdrop(archive, constants)
+    _check_fonts(archive, constants)
 
