@@ -318,22 +318,7 @@ uint32_t asImagePixel(uint32_t argb, jint type) {
 
 }  // namespace
 
-class BundledSpriteTest : public RuntimeFixture {
- protected:
-  void SetUp() override {
-    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
-    setResourceOpener(getResourceAsStream);
-    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
-                              runGameStaticInitializersAfterLibrary);
-    RuntimeFixture::SetUp();
-  }
-  void TearDown() override {
-    if (!context()) return;
-    RuntimeFixture::TearDown();
-    setResourceOpener(nullptr);
-    setGameStaticInitializers(nullptr, nullptr);
-  }
-};
+class BundledSpriteTest : public BundledGameFixture {};
 
 TEST_F(BundledSpriteTest, TestSpritesDecodeToThePixelsTheContentToolWrote) {
   cGamePacks::openPack(packtest::str("spritetest"));

@@ -18,7 +18,7 @@
 #include "runtime/constants.h"
 #include "runtime/resources.h"
 #include "runtime/string.h"
-#include "runtime/testing/runtime_fixture.h"
+#include "game/sprites/testing/sprite_fixture.h"
 
 namespace {
 
@@ -27,22 +27,7 @@ constexpr jint kHeight = 1040;
 
 String* str(const char* s) { return newStringFromCString(s); }
 
-class SpriteSheetTest : public RuntimeFixture {
- protected:
-  void SetUp() override {
-    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
-    setResourceOpener(getResourceAsStream);
-    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
-                              runGameStaticInitializersAfterLibrary);
-    RuntimeFixture::SetUp();
-  }
-  void TearDown() override {
-    if (!context()) return;
-    RuntimeFixture::TearDown();
-    setResourceOpener(nullptr);
-    setGameStaticInitializers(nullptr, nullptr);
-  }
-};
+class SpriteSheetTest : public BundledGameFixture {};
 
 void setScale(jint percent) {
   cGamePixelEffects::setPixelEffect(PIXEL_EFFECT_SCALE, false);

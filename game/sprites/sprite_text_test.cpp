@@ -213,22 +213,7 @@ TEST_F(SpriteTextTest, FontStringOfTheSpriteTable) {
 
 // ---- the bundled fonts ----
 
-class BundledFontTest : public RuntimeFixture {
- protected:
-  void SetUp() override {
-    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
-    setResourceOpener(getResourceAsStream);
-    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
-                              runGameStaticInitializersAfterLibrary);
-    RuntimeFixture::SetUp();
-  }
-  void TearDown() override {
-    if (!context()) return;
-    RuntimeFixture::TearDown();
-    setResourceOpener(nullptr);
-    setGameStaticInitializers(nullptr, nullptr);
-  }
-};
+class BundledFontTest : public BundledGameFixture {};
 
 TEST_F(BundledFontTest, TheThreeFontsShareOneMapAndDrawText) {
   cGamePacks::openPack(getConstString(269));

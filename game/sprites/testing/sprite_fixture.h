@@ -1,6 +1,7 @@
 // Test support for the sprite tests: sprite data written by the test itself (TestSprite), a
 // fixture whose runtime has the game's statics initialised and serves packs from memory, and a
-// small RGB565 canvas that s_drawGraphics draws into.
+// small RGB565 canvas that s_drawGraphics draws into; BundledGameFixture starts the runtime on the
+// bundled data.bar.
 //
 //   TestSprite t;
 //   t.palettes = {{0x00FF00FF, 0xFFFF0000}};
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +25,11 @@
 #include "game/sprites/asprite.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
+#include "platform/resource_archive.h"
 #include "runtime/resources.h"
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
+#include "runtime/testing/runtime_fixture.h"
 
 namespace spritetest {
 
@@ -326,4 +330,24 @@ class SpriteFixture : public PackFixture {
 
  private:
   int m_packs = 0;
+};
+
+// A fixture whose runtime starts the way the game's does, on the bundled data.bar in the working
+// folder (the build's bin folder): the archive as the resource opener and the game's class
+// initialisers. Tests skip when the archive has not been built.
+class BundledGameFixture : public RuntimeFixture {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
+    setResourceOpener(getResourceAsStream);
+    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
+                              runGameStaticInitializersAfterLibrary);
+    RuntimeFixture::SetUp();
+  }
+  void TearDown() override {
+    if (!context()) return;
+    RuntimeFixture::TearDown();
+    setResourceOpener(nullptr);
+    setGameStaticInitializers(nullptr, nullptr);
+  }
 };
