@@ -372,6 +372,40 @@ void dataStreamSeeds() {
   writeSeed("data_stream", "utf-units", {0x00, 4, 0, 6, 0xC0, 0x80, 0xE2, 0x82, 0xAC, 'x', 4, 0, 2, 0x80, 'a'});
 }
 
+void spriteSeeds(const std::vector<Bytes>& testSprites) {
+  // Every test sprite, cut in half; the first also cut at a quarter, three quarters and one byte
+  // short.
+  for (size_t i = 0; i < testSprites.size(); ++i) {
+    const Bytes& sprite = testSprites[i];
+    writeSeed("sprite", "test-" + std::to_string(i), sprite);
+    writeSeed("sprite", "test-" + std::to_string(i) + "-half",
+              Bytes(sprite.begin(), sprite.begin() + (long)sprite.size() / 2));
+  }
+  if (testSprites.empty() || testSprites[0].size() < 4) return;
+  const Bytes& first = testSprites[0];
+  for (size_t keep : {first.size() / 4, first.size() * 3 / 4, first.size() - 1}) {
+    writeSeed("sprite", "test-0-cut-" + std::to_string(keep),
+              Bytes(first.begin(), first.begin() + (long)keep));
+  }
+}
+
+void fontSeeds(const std::vector<Bytes>& fontsPack, const std::vector<Bytes>& testSprites) {
+  // The character map with each bundled font; then the map cut in half, the first font cut in
+  // half, the map alone, and the map with the first test sprite as a small font.
+  if (fontsPack.size() < 2) return;
+  const Bytes& map = fontsPack[0];
+  for (size_t i = 1; i < fontsPack.size(); ++i) {
+    writeSeed("font", "bundled-" + std::to_string(i), joinParts({map, fontsPack[i]}));
+  }
+  const Bytes& font = fontsPack[1];
+  const Bytes mapHalf(map.begin(), map.begin() + (long)map.size() / 2);
+  const Bytes fontHalf(font.begin(), font.begin() + (long)font.size() / 2);
+  writeSeed("font", "map-half", joinParts({mapHalf, font}));
+  writeSeed("font", "font-half", joinParts({map, fontHalf}));
+  writeSeed("font", "map-only", map);
+  if (!testSprites.empty()) writeSeed("font", "test-sprite", joinParts({map, testSprites[0]}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -391,21 +425,27 @@ int main(int argc, char** argv) {
   }
   std::vector<fuzz::NamedFile> entries = readArchive(bundled);
   std::string textPackName;  // string constant #268 names the text pack
+  std::string fontsPackName;  // and #269 the fonts pack
   for (const auto& [name, bytes] : entries) {
-    if (name == "constants.bin") textPackName = constantOf(bytes, 268);
+    if (name == "constants.bin") {
+      textPackName = constantOf(bytes, 268);
+      fontsPackName = constantOf(bytes, 269);
+    }
   }
 
   // Every other entry is a pack: its PNG pictures, compressed entries and text tables feed the
   // other targets. Packs above 256 KB (the sounds) are left out of the pack seeds.
   constexpr size_t kMostPackSeedBytes = 256 * 1024;
   std::map<std::string, Bytes> packs;
-  std::vector<Bytes> pngs, compressed, texts;
+  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites;
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin" || name == "app.jad") continue;
     if (bytes.size() <= kMostPackSeedBytes) packs[name] = bytes;
     for (const Bytes& entry : readPack(bytes)) {
       if (entry.empty()) continue;
       Bytes content = entry[0] >= 127 ? unpack(entry) : Bytes(entry.begin() + 1, entry.end());
+      if (name == fontsPackName) fontsPack.push_back(content);
+      if (name == "spritetest") testSprites.push_back(content);
       if (entry[0] >= 127 && entry.size() <= kMostPackSeedBytes) compressed.push_back(entry);
       if (content.size() >= 8 && memcmp(content.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
         pngs.push_back(content);
@@ -425,5 +465,9 @@ int main(int argc, char** argv) {
   typedArraySeeds();
   textPackSeeds(texts);
   dataStreamSeeds();
+  // The test-sprite pack ends with the pixels its sprites decode to, which is no sprite.
+  if (!testSprites.empty()) testSprites.pop_back();
+  spriteSeeds(testSprites);
+  fontSeeds(fontsPack, testSprites);
   return 0;
 }
