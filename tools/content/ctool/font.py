@@ -108,9 +108,9 @@ def read_charmap(values, what):
     return lookup
 
 
-def _palette(spec, what):
-    fill = images.colour(spec.get("fill"), f"{what} fill")
-    line = images.colour(spec.get("outline"), f"{what} outline")
+def _palette(definition, what):
+    fill = images.colour(definition.get("fill"), f"{what} fill")
+    line = images.colour(definition.get("outline"), f"{what} outline")
 
     def argb(rgb, alpha=255):
         return alpha << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2]

@@ -785,36 +785,36 @@ def _ints(value, n, what):
     return value
 
 
-def _module(spec, pictures, what):
-    kinds = [k for k in dict.fromkeys(("fill", *TYPE_BYTES)) if k in spec]
+def _module(definition, pictures, what):
+    kinds = [k for k in dict.fromkeys(("fill", *TYPE_BYTES)) if k in definition]
     if len(kinds) != 1:
         raise ContentError(f"{what}: give exactly one module kind")
     kind = kinds[0]
-    colour = spec.get("colour", 0)
+    colour = definition.get("colour", 0)
     if kind == "image":
-        name = spec["image"]
+        name = definition["image"]
         if name not in pictures:
             raise ContentError(f"{what}: no picture {name!r}")
         w, h, pixels = pictures[name]
         alpha = ()
-        if "alpha" in spec:
-            if spec["alpha"] not in pictures:
-                raise ContentError(f"{what}: no picture {spec['alpha']!r}")
-            aw, ah, values = pictures[spec["alpha"]]
+        if "alpha" in definition:
+            if definition["alpha"] not in pictures:
+                raise ContentError(f"{what}: no picture {definition['alpha']!r}")
+            aw, ah, values = pictures[definition["alpha"]]
             if (aw, ah) != (w, h) or max(values) > 15:
                 raise ContentError(f"{what}: the alpha picture must match and use 0..f")
             alpha = tuple(17 * v for v in values)
         return Module("image", w, h, pixels=pixels, alpha=alpha)
     if kind == "fill":
-        w, h, index = _ints(spec["fill"], 3, what)
+        w, h, index = _ints(definition["fill"], 3, what)
         return Module("image", w, h, pixels=(index,) * (w * h))
     if kind in ("rect", "filled_rect", "empty"):
-        w, h = _ints(spec[kind], 2, what)
+        w, h = _ints(definition[kind], 2, what)
         return Module(kind, w, h, colour=colour)
     if kind in ("arc", "filled_arc"):
-        w, h, start, angle = _ints(spec[kind], 4, what)
+        w, h, start, angle = _ints(definition[kind], 4, what)
         return Module(kind, w, h, colour=colour, params=(start, angle))
-    return Module(kind, colour=colour, params=tuple(_ints(spec[kind], 4, what)))
+    return Module(kind, colour=colour, params=tuple(_ints(definition[kind], 4, what)))
 
 
 def from_source(defn, what):
@@ -823,27 +823,27 @@ def from_source(defn, what):
                 for name, rows in defn.get("pictures", {}).items()}
     named_palettes = defn.get("palettes", {})
     sprites = []
-    for i, spec in enumerate(defn.get("sprite", [])):
-        sw = f"{what} sprite {i} ({spec.get('name', '?')})"
+    for i, definition in enumerate(defn.get("sprite", [])):
+        sw = f"{what} sprite {i} ({definition.get('name', '?')})"
         palettes = []
-        for name in spec.get("palettes", []):
+        for name in definition.get("palettes", []):
             if name not in named_palettes:
                 raise ContentError(f"{sw}: no palette {name!r}")
             palettes.append(list(named_palettes[name]))
-        modules = [_module(m, pictures, f"{sw} module {k}") for k, m in enumerate(spec.get("module", []))]
+        modules = [_module(m, pictures, f"{sw} module {k}") for k, m in enumerate(definition.get("module", []))]
         frames = [Frame([FrameModule(*_ints(fm, 4, f"{sw} frame {k}")) for fm in f.get("modules", [])],
                         [tuple(_ints(r, 4, f"{sw} frame {k} rectangle")) for r in f.get("rects", [])])
-                  for k, f in enumerate(spec.get("frame", []))]
+                  for k, f in enumerate(definition.get("frame", []))]
         anims = [[AFrame(*_ints(af, 5, f"{sw} animation {k}")) for af in a.get("frames", [])]
-                 for k, a in enumerate(spec.get("anim", []))]
-        narrow = spec.get("narrow", False)
-        sprites.append((spec.get("name", str(i)), Sprite(
+                 for k, a in enumerate(definition.get("anim", []))]
+        narrow = definition.get("narrow", False)
+        sprites.append((definition.get("name", str(i)), Sprite(
             modules, frames, anims, palettes,
-            palette_format=spec.get("palette_format", 0x8888),
-            pixel_format=spec.get("pixel_format", 0x5602),
+            palette_format=definition.get("palette_format", 0x8888),
+            pixel_format=definition.get("pixel_format", 0x5602),
             wide_sizes=not narrow, wide_frames=not narrow, wide_aframes=not narrow,
-            long_lengths=not narrow, positions=spec.get("positions", False),
-            measure=spec.get("measure", False), images=spec.get("images", True))))
+            long_lengths=not narrow, positions=definition.get("positions", False),
+            measure=definition.get("measure", False), images=definition.get("images", True))))
     if not sprites:
         raise ContentError(f"{what}: no [[sprite]] tables")
     return sprites
