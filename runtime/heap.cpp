@@ -4,11 +4,35 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(ZT_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "runtime/log.h"
 #include "runtime/object_manager.h"
 #include "runtime/runtime_context.h"
 
 namespace {
+
+// Under the address sanitizer the payload of every free fragment (all but its size and list
+// links) is poisoned, so that a write past a block into free space is reported at once: the
+// sanitizer cannot see block bounds inside the arenas on its own.
+#if defined(ZT_ADDRESS_SANITIZER)
+inline void poisonFreePayload(Fragment* f) {
+  ASAN_POISON_MEMORY_REGION((uint8_t*)f + kMinFragmentSize, (size_t)(f->m_size - kMinFragmentSize));
+}
+inline void unpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+inline void poisonFreePayload(Fragment*) {}
+inline void unpoison(void*, size_t) {}
+#endif
 
 inline Fragment* at(void* base, jint offset) { return (Fragment*)((uint8_t*)base + offset); }
 inline uint8_t* endOf(Fragment* f) { return (uint8_t*)f + VirtualMemoryManager::fragmentSize(f); }
@@ -33,9 +57,11 @@ void VirtualMemoryManager::init(jint size, bool relocatable) {
   all->m_next = nullptr;
   m_head = m_tail = all;
   m_fragmentCount = m_freeFragmentCount = 1;
+  poisonFreePayload(all);
 }
 
 void VirtualMemoryManager::destroy() {
+  if (m_base) unpoison(m_base, (size_t)m_heapSize);
   ::free(m_base);
   *this = VirtualMemoryManager{};
 }
@@ -70,6 +96,7 @@ void VirtualMemoryManager::unlink(Fragment* f) {
 
 // Takes need bytes from the low end of free fragment f; answers the size actually taken.
 jint VirtualMemoryManager::carve(Fragment* f, jint need) {
+  unpoison(f, (size_t)f->m_size);
   jint rest = f->m_size - need;
   jint taken;
   if (rest <= m_headerSize + kSplitSlack) {
@@ -86,6 +113,7 @@ jint VirtualMemoryManager::carve(Fragment* f, jint need) {
     if (remainder->m_prev) remainder->m_prev->m_next = remainder; else m_head = remainder;
     if (remainder->m_next) remainder->m_next->m_prev = remainder; else m_tail = remainder;
     m_fragmentCount++;
+    poisonFreePayload(remainder);
   }
   f->m_size = -taken;
   f->m_owner = nullptr;
@@ -197,7 +225,7 @@ jint VirtualMemoryManager::free(void* block) {
   insertFree(f);
   m_freeFragmentCount++;
   m_heapUsed -= f->m_size;
-  mergeNeighbours(f);
+  poisonFreePayload(mergeNeighbours(f));
   return 1;
 }
 
@@ -326,6 +354,7 @@ void VirtualMemoryManager::compactAll() {
     jint usedSize = -p->m_size;
     Fragment* prev = f->m_prev;
     Fragment* next = f->m_next;
+    unpoison(f, (size_t)freeSize);
     memmove(f, p, (size_t)usedSize);
     *f->m_owner = blockOf(f);
     Fragment* hole = at(f, usedSize);
@@ -336,6 +365,7 @@ void VirtualMemoryManager::compactAll() {
     if (prev) prev->m_next = hole; else m_head = hole;
     if (next) next->m_prev = hole; else m_tail = hole;
     f = mergeNeighbours(hole);
+    poisonFreePayload(f);
   }
 }
 

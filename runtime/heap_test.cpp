@@ -263,3 +263,29 @@ TEST(RawBuffers, ComeFromTheSystemHeapWithoutARuntimeAndGoBackThere) {
 }
 
 }  // namespace
+
+#if defined(ZT_SANITIZE)
+// Under the address sanitizer the payload of free space is poisoned: a write that runs past a
+// block into the free fragment after it is reported, although the arena is one allocation.
+TEST(HeapPoisoning, AWritePastABlockIntoFreeSpaceIsReported) {
+  VirtualMemoryManager heap;
+  heap.init(4096, true);
+  uint8_t* block = static_cast<uint8_t*>(heap.alloc(64));
+  ASSERT_NE(block, nullptr);
+  memset(block, 1, 64);  // the block itself is writable
+  EXPECT_DEATH(
+      {
+        volatile uint8_t* p = block;
+        p[64 + kMinFragmentSize + 8] = 2;  // inside the next free fragment's payload
+      },
+      "use-after-poison");
+  heap.free(block);
+  EXPECT_DEATH(
+      {
+        volatile uint8_t* p = block;
+        p[kMinFragmentSize + 8] = 2;  // a released block is free space again
+      },
+      "use-after-poison");
+  heap.destroy();
+}
+#endif
