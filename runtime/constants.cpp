@@ -89,17 +89,8 @@ String* getConstString(jint index) {
   if (constants && index >= 0 && index < constants->m_length && constants->m_body) {
     if (Object* s = (*constants)[index]) return static_cast<String*>(s);
   }
-  // Logged once per index (for the first 4096; once in all beyond them).
-  static uint64_t logged[64];
-  static bool loggedBeyond = false;
-  bool first;
-  if (index >= 0 && index < 4096) {
-    first = !(logged[index >> 6] & (1ull << (index & 63)));
-    logged[index >> 6] |= 1ull << (index & 63);
-  } else {
-    first = !loggedBeyond;
-    loggedBeyond = true;
-  }
+  static LoggedOnce logged;
+  bool first = logged.first(index);
   if (first) logMessage("string constant %d missing", index);
   return missingConstant();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Size of the formatting buffer; a longer message is cut at this size (minus the terminator).
 inline constexpr size_t kLogBufferSize = 1024;
@@ -17,3 +18,24 @@ size_t formatStackTrace(char* buffer, size_t size);
 
 // Logs the current stack trace (the text of formatStackTrace, then the log's own newline).
 void logStackTrace();
+
+// Remembers which numbers (ids, indices) a repeated fault was already logged for, so that a bad id
+// asked for every frame gives one line: each of 0..4095 is logged once, all others once together.
+class LoggedOnce {
+ public:
+  bool first(int32_t n) {
+    if (n < 0 || n >= 4096) {
+      bool was = m_beyond;
+      m_beyond = true;
+      return !was;
+    }
+    uint64_t bit = 1ull << (n & 63);
+    bool was = (m_bits[n >> 6] & bit) != 0;
+    m_bits[n >> 6] |= bit;
+    return !was;
+  }
+
+ private:
+  uint64_t m_bits[64] = {};
+  bool m_beyond = false;
+};

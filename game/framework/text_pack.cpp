@@ -14,6 +14,11 @@
 #include "runtime/string.h"
 
 namespace {
+// The out-of-range ids already logged since the texts were last cleared.
+LoggedOnce g_badIdsLogged;
+}  // namespace
+
+namespace {
 
 enum : jint { kPosTable = 1, kPosEnd };
 
@@ -114,7 +119,8 @@ void cGameTexts::loadTextPack(String* packName, jint index) {
 String* cGameTexts::getString(jint id) {
   StaticClass* s = getStatics();
   if (id < 0 || id >= s->s_textCount) {
-    logMessage("text id %d is outside the %d loaded texts", id, s->s_textCount);
+    // A bad id is usually asked for every frame: one line per id and loaded pack tells it.
+    if (g_badIdsLogged.first(id)) logMessage("text id %d is outside the %d loaded texts", id, s->s_textCount);
     return nullptr;
   }
   if (s->s_texts) {
@@ -180,6 +186,7 @@ void cGameTexts::decodeAllTexts() {
 }
 
 void cGameTexts::clearTexts() {
+  g_badIdsLogged = LoggedOnce();
   StaticClass* s = getStatics();
   if (s->s_texts) {
     for (jint i = 0; i < s->s_textCount && i < s->s_texts->m_length; ++i) (*s->s_texts)[i] = nullptr;

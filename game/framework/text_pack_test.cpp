@@ -114,10 +114,14 @@ TEST_F(TextPackTest, IdsOutsideTheTextsAnswerNull) {
   EXPECT_NE(log.find("text id 0 is outside the 0 loaded texts"), std::string::npos) << log;
   addPack("t", {stored(textEntry(kTexts))});
   load("t", 0);
-  for (jint id : {-1, 6, 425, 0x7FFFFFFF}) {
+  for (jint id : {-1, 6, 425}) {
     log = logged([&] { EXPECT_EQ(cGameTexts::getString(id), nullptr); });
     EXPECT_NE(log.find("is outside the 6 loaded texts"), std::string::npos) << log;
   }
+  // Asked again (as a painter does every frame), a bad id is not logged again.
+  log = logged([] { EXPECT_EQ(cGameTexts::getString(6), nullptr); });
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(cGameTexts::getString(0x7FFFFFFF), nullptr);
 }
 
 TEST_F(TextPackTest, EmptyPacksAndTextsAndReplacingThePack) {
