@@ -12,6 +12,7 @@
 #include "runtime/resources.h"
 #include "runtime/string.h"
 #include "runtime/testing/runtime_fixture.h"
+#include "runtime/testing/test_text.h"
 
 namespace {
 
@@ -19,13 +20,8 @@ std::string g_descriptor;
 bool g_haveDescriptor = true;
 
 java_io_InputStream* serveDescriptor(String* name) {
-  std::string n;
-  for (jint i = 0; i < name->length(); ++i) n += (char)name->charAt(i);
-  if (n != "app.jad" || !g_haveDescriptor) return nullptr;
-  ByteArray* bytes = newByteArray((jint)g_descriptor.size());
-  if (!bytes) return nullptr;
-  if (!g_descriptor.empty()) memcpy(bytes->m_body, g_descriptor.data(), g_descriptor.size());
-  return newByteArrayInputStream(bytes);
+  if (textOf(name) != "app.jad" || !g_haveDescriptor) return nullptr;
+  return streamOver(g_descriptor.data(), g_descriptor.size());
 }
 
 class MIDletTest : public RuntimeFixture {
@@ -40,10 +36,7 @@ class MIDletTest : public RuntimeFixture {
   }
   static std::string property(javax_microedition_midlet_MIDlet* m, const char* key) {
     String* v = javax_microedition_midlet_MIDlet::getAppProperty(m, newStringFromCString(key));
-    if (!v) return "(null)";
-    std::string out;
-    for (jint i = 0; i < v->length(); ++i) out += (char)v->charAt(i);
-    return out;
+    return v ? textOf(v) : "(null)";
   }
   javax_microedition_midlet_MIDlet* start(const std::string& descriptor, bool present = true) {
     g_descriptor = descriptor;

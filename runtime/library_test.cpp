@@ -11,17 +11,14 @@
 #include "runtime/random.h"
 #include "runtime/string.h"
 #include "runtime/testing/runtime_fixture.h"
+#include "runtime/testing/test_text.h"
 #include "runtime/vector.h"
 
 namespace {
 
 class LibraryTest : public RuntimeFixture {
  protected:
-  static std::string text(String* s) {
-    std::string out;
-    for (jint i = 0; s && i < s->length(); ++i) out += (char)s->charAt(i);
-    return out;
-  }
+  static std::string text(String* s) { return textOf(s); }
   static java_lang_Integer* boxed(jint v) { return java_lang_Integer::valueOf(v); }
   static jint pendingClass() {
     Object* e = getPendingException();

@@ -13,6 +13,7 @@
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
 #include "runtime/string.h"
+#include "runtime/testing/test_text.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ class ObjectModelTest : public ::testing::Test {
     RuntimeContext::destroy(&context);
     setRuntime(nullptr);
   }
-  static std::string text(String* s) {
-    std::string out;
-    for (jint i = 0; s && i < s->length(); ++i) out += (char)s->charAt(i);
-    return out;
-  }
+  static std::string text(String* s) { return textOf(s); }
   RuntimeContext context{};
 };
 

@@ -18,6 +18,7 @@
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
 #include "runtime/string.h"
+#include "runtime/testing/test_text.h"
 
 namespace {
 
@@ -32,13 +33,8 @@ java_io_InputStream* serveConstants(String* name) {
     getStatics()->s_resourceNames = newObjectArray(0, 1);
     (*getStatics()->s_resourceNames)[0] = newStringFromCString("an index entry kept in a static");
   }
-  std::string n;
-  for (jint i = 0; i < name->length(); ++i) n += (char)name->charAt(i);
-  if (n != "/constants.bin" || !g_haveConstantsFile) return nullptr;
-  ByteArray* bytes = newByteArray((jint)g_constantsFile.size());
-  if (!bytes) return nullptr;
-  if (!g_constantsFile.empty()) memcpy(bytes->m_body, g_constantsFile.data(), g_constantsFile.size());
-  return newByteArrayInputStream(bytes);
+  if (textOf(name) != "/constants.bin" || !g_haveConstantsFile) return nullptr;
+  return streamOver(g_constantsFile.data(), g_constantsFile.size());
 }
 
 // A "/constants.bin" image: a count, then u16 length + bytes per entry (raw bytes allowed).
@@ -53,11 +49,7 @@ std::vector<uint8_t> constantsFile(int32_t count, const std::vector<std::string>
   return out;
 }
 
-std::string text(String* s) {
-  std::string out;
-  for (jint i = 0; s && i < s->length(); ++i) out += (char)s->charAt(i);
-  return out;
-}
+std::string text(String* s) { return textOf(s); }
 
 class StartupTest : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include "runtime/statics.h"
 #include "runtime/string.h"
 #include "runtime/testing/runtime_fixture.h"
+#include "runtime/testing/test_text.h"
 
 namespace {
 
@@ -39,18 +40,10 @@ std::vector<uint8_t> makeConstantsFile() {
 java_io_InputStream* serveConstants(String* name) {
   static const std::vector<uint8_t> file = makeConstantsFile();
   if (name->length() != 14 || name->charAt(1) != 'c') return nullptr;  // "/constants.bin"
-  ByteArray* bytes = newByteArray((jint)file.size());
-  if (!bytes || bytes->m_length != (jint)file.size()) return nullptr;
-  memcpy(bytes->m_body, file.data(), file.size());
-  return newByteArrayInputStream(bytes);
+  return streamOver(file.data(), file.size());
 }
 
-std::string text(Object* object) {
-  String* s = static_cast<String*>(object);
-  std::string out;
-  for (jint i = 0; s && i < s->length(); ++i) out += (char)s->charAt(i);
-  return out;
-}
+std::string text(Object* object) { return textOf(static_cast<String*>(object)); }
 
 template <class A>
 std::vector<jint> elements(A* array) {

@@ -28,6 +28,7 @@
 #include "runtime/stream.h"
 #include "runtime/string.h"
 #include "runtime/testing/runtime_fixture.h"
+#include "runtime/testing/test_text.h"
 
 namespace packtest {
 
@@ -157,11 +158,7 @@ inline ServedFiles& served() {
   return s;
 }
 
-inline std::string text(String* s) {
-  std::string out;
-  for (jint i = 0; s && i < s->length(); ++i) out += (char)s->charAt(i);
-  return out;
-}
+inline std::string text(String* s) { return textOf(s); }
 inline String* str(const char* s) { return newStringFromCString(s); }
 inline Bytes bytesOf(ByteArray* a) {
   if (!a || a->m_length <= 0) return {};
