@@ -159,10 +159,14 @@ void DeviceHost::presentBackBuffer() {
   if (m_windowOpen && m_backBuffer) m_desktop.present(m_backBuffer, kScreenWidth, kScreenHeight, kScreenWidth);
 }
 
-void DeviceHost::pumpEvents(jint) {
+void DeviceHost::drainEvents() {
   checkPower();
   DesktopEvent event;
   while (m_runtimeContext && m_desktop.pollEvent(event)) handleEvent(event);
+}
+
+void DeviceHost::pumpEvents(jint) {
+  drainEvents();
   m_desktop.delay(kPumpPauseMs);
 }
 
@@ -172,9 +176,7 @@ void DeviceHost::sleep(jlong ms) {
   for (;;) {
     jlong remaining = ms - (jlong)(uint32_t)(m_desktop.ticks() - start);
     if (remaining <= 0 || !m_runtimeContext) return;
-    checkPower();
-    DesktopEvent event;
-    while (m_runtimeContext && m_desktop.pollEvent(event)) handleEvent(event);
+    drainEvents();
     m_desktop.delay((uint32_t)(remaining < kPumpPauseMs ? remaining : kPumpPauseMs));
   }
 }

@@ -61,6 +61,8 @@ class DeviceHost {
   uint32_t m_volume = 0xFFFFFFFF;
 
  private:
+  // The backlight check and every pending event, without the pump's pause.
+  void drainEvents();
   // The shut-down shared by the end of the main loop and the quit event.
   void shutDown();
   void quit();
