@@ -18,14 +18,15 @@
 // event-code queue: frame events when the player shows a given animation frame, and end events.
 #pragma once
 
+#include "game/framework/static_init.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 
 class ASprite;
 class QXLibPlayer;
 
-inline constexpr jint ACTOR_POOL_SIZE = 300;
-inline constexpr jint ACTOR_LIST_COUNT = 8;
+inline constexpr jint ACTOR_POOL_SIZE = kActorPoolSize;
+inline constexpr jint ACTOR_LIST_COUNT = kDrawListCount;
 
 inline constexpr jint ACTOR_KIND_FREE = -1;
 inline constexpr jint ACTOR_KIND_EMITTER = 1;

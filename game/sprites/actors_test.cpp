@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/sprites/testing/actor_fixture.h"
+#include "platform/desktop/screenshot.h"
 
 namespace {
 
@@ -203,4 +204,22 @@ TEST_F(ActorsTest, ReleasingListsAndThePool) {
   cActor::setVisible(nullptr, true);
   cActor::freeze(nullptr);
   cActor::unfreeze(nullptr);
+}
+
+TEST_F(ActorsTest, ListsPaintInDepthOrder) {
+  // Red over blue where they overlap in list 1 (depth 5 over 3), and list 1 over list 0 whatever
+  // the depths, when the screen paints list 0 and then list 1.
+  ASprite* sprite = loadAnimatedSprite();
+  cActor* red = cActor::spawnAnim(sprite, 0, 12, 10, 1, 5, ACTOR_STATE_LOOP, 1, 0);
+  cActor* blue = cActor::spawnAnim(sprite, 1, 10, 10, 1, 3, ACTOR_STATE_LOOP, 1, 0);
+  cActor* under = cActor::spawnAnim(sprite, 1, 14, 10, 1, 900, ACTOR_STATE_LOOP, 0, 0);
+  ASSERT_TRUE(red && blue && under);
+  EXPECT_EQ(members(1), (std::vector<cActor*>{blue, red}));
+  cActor::paintList(0);
+  cActor::paintList(1);
+  const std::vector<std::pair<char, uint32_t>> legend = {{'r', kRed}, {'b', kBlue}};
+  // Frame 1 places the 4-pixel module 4 pixels right of the actor.
+  EXPECT_EQ(picture(13, 10, 14, 1, legend)[0], ".bbrrrrbb.....");
+  ASSERT_TRUE(writeRgb565Png("actor_lists.png", static_cast<const uint16_t*>(canvas()->m_pixels->m_body), canvas()->m_width,
+                             canvas()->m_height, canvas()->m_stride / 2));
 }

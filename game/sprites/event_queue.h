@@ -13,10 +13,11 @@
 // queued, so they are counted exactly once whatever else fills the queue.
 #pragma once
 
+#include "game/framework/static_init.h"
 #include "runtime/array.h"
 #include "runtime/jtypes.h"
 
-inline constexpr jint EVENT_QUEUE_MAX = 40;
+inline constexpr jint EVENT_QUEUE_MAX = kEventQueueCapacity;
 inline constexpr jint EVENT_REPEATABLE = 0x100;
 inline constexpr jint EVENT_PERSISTENT = 0x200;
 
