@@ -22,6 +22,7 @@
 // parts are taken over from their structs, so they are all cGame::name.
 #pragma once
 
+#include "game/framework/data_cursor.h"
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
 #include "game/framework/pack_reader.h"
@@ -50,7 +51,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameMath,
               public cGamePacks,
               public cGameTypedArrays,
-              public cGameTexts {
+              public cGameTexts,
+              public cGameDataCursor {
  public:
   static constexpr jint kClassId = kClass_cGame;
   explicit cGame(jint classId = kClassId) : javax_microedition_lcdui_Canvas(classId) {}

@@ -263,6 +263,8 @@ class PmrkZNT2;
   REF(IntArray, s_textOffsets)                                     \
   REF(ByteArray, s_textBytes)                                      \
   REF(ObjectArray, s_texts)                                        \
+  /* The data cursor of the parsers of pack data */                \
+  VAL(jint, s_dataCursor, 0)                                       \
   /* The game's MIDlet and canvas: life cycle, frame and pause */  \
   REF(cGame, s_game)                                               \
   REF(PmrkZNT2, s_midlet)                                          \
