@@ -251,12 +251,14 @@ void DeviceHost::handleEvent(const DesktopEvent& event) {
       sendHideNotify();
       m_desktop.setTaskbarVisible(true);
       break;
+    // A host key reaches the game as well: its press at once, its release after the host's
+    // action (so a game paused by that action sees the release when it is back).
     case DesktopEventType::KeyDown:
-      if (event.hostKey == HostKey::None) sendKeyPressed(event.keyCode);
+      if (event.keyCode != 0) sendKeyPressed(event.keyCode);
       break;
     case DesktopEventType::KeyUp:
       if (event.hostKey != HostKey::None) onHostKey(event.hostKey);
-      else sendKeyReleased(event.keyCode);
+      if (event.keyCode != 0) sendKeyReleased(event.keyCode);
       break;
     case DesktopEventType::PenDown:
       sendPointerPressed(event.x, event.y);

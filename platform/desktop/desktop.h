@@ -21,7 +21,7 @@
 inline constexpr int kScreenWidth = 480;
 inline constexpr int kScreenHeight = 800;
 
-// Keys the host handles itself on their release; they never reach the game.
+// Keys the host acts on at their release, just before the game gets the release.
 enum class HostKey : uint8_t {
   None,
   Dialer,      // start the phone's dialer
@@ -32,8 +32,8 @@ enum class HostKey : uint8_t {
 };
 
 enum class DesktopEventType : uint8_t {
-  KeyDown,        // keyCode (a MIDP key code) or hostKey
-  KeyUp,          // keyCode or hostKey
+  KeyDown,        // keyCode (a MIDP key code), with hostKey for a host key
+  KeyUp,          // keyCode, with hostKey for a host key
   PenDown,        // x, y: the left mouse button went down
   PenMove,        // x, y: the mouse moved while the left button is held
   PenUp,          // x, y: the left mouse button went up
@@ -46,7 +46,7 @@ enum class DesktopEventType : uint8_t {
 
 struct DesktopEvent {
   DesktopEventType type = DesktopEventType::Quit;
-  jint keyCode = 0;  // key events: the MIDP key code, 0 when hostKey is set
+  jint keyCode = 0;  // key events: the MIDP key code the game gets, 0 for none
   HostKey hostKey = HostKey::None;
   jint x = 0;  // pen events: position on the screen, 0..kScreenWidth-1
   jint y = 0;  // pen events: position on the screen, 0..kScreenHeight-1

@@ -19,6 +19,11 @@ void ScriptedDesktop::injectKeyTap(uint32_t frame, uint32_t releaseFrame, jint k
   inject(std::max(frame, releaseFrame), DesktopEvent::key(DesktopEventType::KeyUp, keyCode));
 }
 
+void ScriptedDesktop::injectDesktopKey(uint32_t frame, bool down, int sdlKey, unsigned sdlMod) {
+  DesktopEvent event;
+  if (m_keys.translate(down, sdlKey, sdlMod, event)) inject(frame, event);
+}
+
 void ScriptedDesktop::injectPenTap(uint32_t frame, uint32_t releaseFrame, jint x, jint y) {
   inject(frame, DesktopEvent::pen(DesktopEventType::PenDown, x, y));
   inject(std::max(frame, releaseFrame), DesktopEvent::pen(DesktopEventType::PenUp, x, y));
