@@ -126,6 +126,23 @@ TEST_F(DeviceHostTest, RunsTheCanvasLoopAndShowsItsFrames) {
   EXPECT_TRUE(desktop.isShutDown());
 }
 
+// The screen image draws into the desktop's surface row by row at the surface's pitch, whatever
+// padding a row carries, and the frame shown is the picture drawn.
+TEST_F(DeviceHostTest, TheScreenImageFollowsTheBackBuffersPitch) {
+  for (int padding : {0, 4, 64}) {
+    SCOPED_TRACE(padding);
+    ScriptedDesktop desktop;
+    desktop.setSurfaceRowPadding(padding);
+    runHost(desktop, makeTestMIDlet, 2);
+    EXPECT_EQ(desktop.pixel(9, 9), 0xF800);
+    EXPECT_EQ(desktop.pixel(10, 10), 0x001F);
+    EXPECT_EQ(desktop.pixel(11, 11), 0x001F);
+    EXPECT_EQ(desktop.pixel(12, 11), 0xF800);
+    EXPECT_EQ(desktop.pixel(10, 12), 0xF800);
+    EXPECT_EQ(desktop.pixel(479, 799), 0xF800);
+  }
+}
+
 TEST_F(DeviceHostTest, KeysPenAndFocusReachTheCurrentDisplayable) {
   ScriptedDesktop desktop;
   desktop.inject(1, DesktopEvent::of(DesktopEventType::Activated));

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "runtime/jtypes.h"
@@ -82,6 +83,22 @@ struct ScreenSize {
   int height;
 };
 
+// A software pixel surface made by the desktop (createSurface): height rows of width pixels of
+// depth bits, rows pitch bytes apart (a row may carry padding past its pixels). The pixels start
+// black and stay where they are until the surface is destroyed.
+class DesktopSurface {
+ public:
+  virtual ~DesktopSurface() = default;
+  void* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+  int pitch = 0;  // bytes per row
+  uint32_t redMask = 0;
+  uint32_t greenMask = 0;
+  uint32_t blueMask = 0;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -125,4 +142,10 @@ class Desktop {
   virtual void setTaskbarVisible(bool visible) = 0;
   // Starts the dialer and waits for it to end; false when it could not be started.
   virtual bool launchDialer() = 0;
+
+  // A software surface in the layout surfaceFormat (surface_format.h) gives for code, width,
+  // height and depth (565, 16 bits: RGB565, the host's back buffer). Null, after a log line, when
+  // that layout is refused or the surface cannot be made.
+  virtual std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
+                                                        int depth) = 0;
 };

@@ -79,6 +79,11 @@ class ScriptedDesktop final : public Desktop {
   bool backlightOn() override { return m_backlight; }
   void setTaskbarVisible(bool visible) override { m_taskbarVisible = visible; }
   bool launchDialer() override;
+  std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
+                                                int depth) override;
+  // Extra bytes at the end of every row of the surfaces made from now on, as some video drivers
+  // add them.
+  void setSurfaceRowPadding(int bytes) { m_surfaceRowPadding = bytes; }
 
  private:
   std::multimap<uint32_t, DesktopEvent> m_script;
@@ -105,4 +110,5 @@ class ScriptedDesktop final : public Desktop {
   int m_iconifyCount = 0;
   int m_dialerLaunches = 0;
   bool m_taskbarVisible = false;
+  int m_surfaceRowPadding = 0;
 };
