@@ -176,18 +176,22 @@ void RecordStore::init(RecordStore* self, String* path, jboolean exists) {
   if (!self->m_recordIds) return;
   java_util_Vector::init(self->m_recordIds, 10, 0);
   jint indexLast = -1;
-  if (exists && !self->readIndex(&indexLast)) {
-    self->m_recordIds->removeAllElements();
-    self->m_lastRecordId = 0;
-    jint found = self->rebuildFromRecordFiles(indexLast);
-    if (found < 0) {
-      // Without the list an addRecord could hand out an id whose file holds a record.
-      logMessage("record store index %s is damaged and cannot be rebuilt: the store is not opened",
-                 nativeText(path).c_str());
-      self->m_recordIds = nullptr;
-      return;
-    }
+  if (exists && self->readIndex(&indexLast)) return;
+  // A damaged index, or none beside record files that a first save wrote before it was cut
+  // short: the records are listed from their files.
+  self->m_recordIds->removeAllElements();
+  self->m_lastRecordId = 0;
+  jint found = self->rebuildFromRecordFiles(indexLast);
+  if (found < 0) {
+    // Without the list an addRecord could hand out an id whose file holds a record.
+    logMessage("record store %s cannot list its record files: the store is not opened",
+               nativeText(path).c_str());
+    self->m_recordIds = nullptr;
+  } else if (exists) {
     logMessage("record store index %s is damaged: rebuilt from %d record files, last id %d",
+               nativeText(path).c_str(), found, self->m_lastRecordId);
+  } else if (found > 0) {
+    logMessage("record store %s has no index: rebuilt from %d record files, last id %d",
                nativeText(path).c_str(), found, self->m_lastRecordId);
   }
 }

@@ -16,7 +16,8 @@
 // sense (a negative or oversized count, a size that does not match it, an id outside 1..last
 // id, an id twice) is rebuilt from the record files that are there: every one is listed again,
 // in the order of their ids, and the last id is the larger of the index's own (when it could be
-// read) and the highest record file's, so no record is lost and no id is handed out twice. A
+// read) and the highest record file's, so no record is lost and no id is handed out twice; a
+// store created where record files but no index are (a first save cut short) lists them too. A
 // record file that cannot be read whole reads as missing (null), never as part of a record.
 #pragma once
 

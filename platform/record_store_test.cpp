@@ -262,6 +262,17 @@ TEST_F(PlatformRecordStoreTest, DamagedIndexIsRebuiltFromTheRecordFiles) {
     EXPECT_EQ(bytesOf(again->getRecord(3)), (Bytes{3}));
     EXPECT_EQ(bytesOf(again->getRecord(c.nextId)), (Bytes{5, 6}));
   }
+  // Record files without an index (a first save cut short before its index): a store created
+  // there lists them and adds after them.
+  for (const char* name : {"rms_hurt.rms", "rms_hurt.rms_r4.rms", "rms_hurt.rms_r10.rms",
+                           "rms_hurt.rms_r13.rms"})
+    fs::remove(m_dir + name);
+  RecordStore* created = open("hurt");
+  EXPECT_NE(m_lastLog.find("no index"), std::string::npos) << m_lastLog;
+  EXPECT_EQ(created->getNumRecords(), 2);
+  EXPECT_EQ(created->addRecord(array({4}), 0, 1), 4);
+  EXPECT_EQ(readFile("rms_hurt.rms_r1.rms"), (Bytes{9, 9, 9}));
+
   // The good index itself is read as it stands, and no folder is scanned for it.
   writeFile("rms_hurt.rms", good);
   writeFile("rms_hurt.rms_r2.rms", {2});

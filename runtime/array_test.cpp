@@ -91,8 +91,23 @@ TEST_F(ArrayTest, CreationChecksTheLengthAndTheBodySize) {
   }
 }
 
-TEST_F(ArrayTest, ABodyFromTheSystemHeapIsLoggedAndStillUsable) {
-  replaceBufferHeap(1024);
+// A small buffer heap that a body cannot fit into; the stress mode would rearrange it.
+class ArraySmallBufferHeapTest : public ArrayTest {
+ protected:
+  void SetUp() override {
+    ArrayTest::SetUp();
+    m_stress = gcStressMode();
+    setGcStressMode(false);
+    replaceBufferHeap(1024);
+  }
+  void TearDown() override {
+    ArrayTest::TearDown();
+    setGcStressMode(m_stress);
+  }
+  bool m_stress = false;
+};
+
+TEST_F(ArraySmallBufferHeapTest, ABodyFromTheSystemHeapIsLoggedAndStillUsable) {
   ByteArray* a = nullptr;
   std::string log = logOf([&] { a = newByteArray(2000); });
   ASSERT_NE(a, nullptr);
