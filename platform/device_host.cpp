@@ -47,8 +47,7 @@ DeviceHost::DeviceHost(Desktop& desktop) : m_desktop(desktop) {
 }
 
 DeviceHost::~DeviceHost() {
-  free(m_backBuffer);
-  m_backBuffer = nullptr;
+  m_backBuffer.reset();
   if (g_host == this) g_host = nullptr;
 }
 
@@ -73,9 +72,14 @@ jint DeviceHost::init() {
   setRuntime(m_runtimeContext);
   RuntimeContext::init(m_runtimeContext);
 
-  size_t pixels = (size_t)kScreenWidth * kScreenHeight;
-  m_backBuffer = static_cast<uint16_t*>(calloc(pixels, sizeof(uint16_t)));
-  ScreenImage* screen = m_backBuffer ? newScreenImage(kScreenWidth, kScreenHeight, m_backBuffer) : nullptr;
+  // The back buffer: an RGB565 surface whose pixels the screen image draws into directly.
+  m_backBuffer = m_desktop.createSurface(565, kScreenWidth, kScreenHeight, 16);
+  ScreenImage* screen = nullptr;
+  if (m_backBuffer && m_backBuffer->depth == 16 && m_backBuffer->width >= kScreenWidth &&
+      m_backBuffer->height >= kScreenHeight) {
+    screen = newScreenImage(kScreenWidth, kScreenHeight,
+                            static_cast<uint16_t*>(m_backBuffer->pixels), m_backBuffer->pitch);
+  }
   if (!screen) {
     logMessage("DeviceHost: no screen image");
     shutDown();
@@ -143,6 +147,8 @@ void DeviceHost::shutDown() {
   setSleepHook(nullptr);
   setSystemClock(nullptr);
   setResourceOpener(nullptr);
+  // Nothing draws into the back buffer once the runtime is gone; it goes before the video.
+  m_backBuffer.reset();
   m_desktop.setTaskbarVisible(true);
   m_desktop.shutdown();
   m_windowOpen = false;
@@ -156,7 +162,10 @@ void DeviceHost::quit() {
 }
 
 void DeviceHost::presentBackBuffer() {
-  if (m_windowOpen && m_backBuffer) m_desktop.present(m_backBuffer, kScreenWidth, kScreenHeight, kScreenWidth);
+  if (m_windowOpen && m_backBuffer) {
+    m_desktop.present(static_cast<const uint16_t*>(m_backBuffer->pixels), kScreenWidth,
+                      kScreenHeight, m_backBuffer->pitch / 2);
+  }
 }
 
 void DeviceHost::drainEvents() {
@@ -251,12 +260,14 @@ void DeviceHost::handleEvent(const DesktopEvent& event) {
       sendHideNotify();
       m_desktop.setTaskbarVisible(true);
       break;
+    // A host key reaches the game as well: its press at once, its release after the host's
+    // action (so a game paused by that action sees the release when it is back).
     case DesktopEventType::KeyDown:
-      if (event.hostKey == HostKey::None) sendKeyPressed(event.keyCode);
+      if (event.keyCode != 0) sendKeyPressed(event.keyCode);
       break;
     case DesktopEventType::KeyUp:
       if (event.hostKey != HostKey::None) onHostKey(event.hostKey);
-      else sendKeyReleased(event.keyCode);
+      if (event.keyCode != 0) sendKeyReleased(event.keyCode);
       break;
     case DesktopEventType::PenDown:
       sendPointerPressed(event.x, event.y);

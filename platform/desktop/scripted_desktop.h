@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_map.h"
 
 class ScriptedDesktop final : public Desktop {
  public:
@@ -22,6 +23,9 @@ class ScriptedDesktop final : public Desktop {
   void inject(uint32_t frame, const DesktopEvent& event);
   // A key pressed at frame and released releaseFrame (at least frame).
   void injectKeyTap(uint32_t frame, uint32_t releaseFrame, jint keyCode);
+  // A desktop key (an SDL key with its modifier bits) pressed or released at frame, read through
+  // the desktop key table as the SDL desktop reads it: a key the table drops injects nothing.
+  void injectDesktopKey(uint32_t frame, bool down, int sdlKey, unsigned sdlMod = 0);
   // A pen tap: down at frame, up at releaseFrame, both at (x, y).
   void injectPenTap(uint32_t frame, uint32_t releaseFrame, jint x, jint y);
   // The window is closed once frame frames have been presented.
@@ -75,9 +79,15 @@ class ScriptedDesktop final : public Desktop {
   bool backlightOn() override { return m_backlight; }
   void setTaskbarVisible(bool visible) override { m_taskbarVisible = visible; }
   bool launchDialer() override;
+  std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
+                                                int depth) override;
+  // Extra bytes at the end of every row of the surfaces made from now on, as some video drivers
+  // add them.
+  void setSurfaceRowPadding(int bytes) { m_surfaceRowPadding = bytes; }
 
  private:
   std::multimap<uint32_t, DesktopEvent> m_script;
+  KeyTranslator m_keys;
   uint32_t m_nowMs = 0;
 
   bool m_otherInstance = false;
@@ -100,4 +110,5 @@ class ScriptedDesktop final : public Desktop {
   int m_iconifyCount = 0;
   int m_dialerLaunches = 0;
   bool m_taskbarVisible = false;
+  int m_surfaceRowPadding = 0;
 };

@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
+#include "platform/desktop/surface_format.h"
+
 #include "runtime/log.h"
 
 // A plain window on the desktop: software surface, no video-mode switch; F11 goes full screen.
@@ -161,4 +165,43 @@ void SdlDesktop::setTaskbarVisible(bool) {}
 bool SdlDesktop::launchDialer() {
   logMessage("no dialer on the desktop");
   return false;
+}
+
+namespace {
+
+// A surface SDL made; freed with the object.
+class SdlSurface final : public DesktopSurface {
+ public:
+  explicit SdlSurface(SDL_Surface* surface) : m_surface(surface) {}
+  ~SdlSurface() override { SDL_FreeSurface(m_surface); }
+  SdlSurface(const SdlSurface&) = delete;
+  SdlSurface& operator=(const SdlSurface&) = delete;
+  SDL_Surface* m_surface;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopSurface> SdlDesktop::createSurface(int code, int width, int height,
+                                                          int depth) {
+  SurfaceFormat format;
+  if (!surfaceFormat(code, width, height, depth, &format)) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, format.width, format.height, depth,
+                                        format.redMask, format.greenMask, format.blueMask, 0);
+  if (s == nullptr || s->pixels == nullptr) {
+    logMessage("createSurface: no %d x %d surface: %s", format.width, format.height,
+               SDL_GetError());
+    if (s != nullptr) SDL_FreeSurface(s);
+    return nullptr;
+  }
+  memset(s->pixels, 0, (size_t)s->pitch * (size_t)s->h);
+  auto surface = std::make_unique<SdlSurface>(s);
+  surface->pixels = s->pixels;
+  surface->width = s->w;
+  surface->height = s->h;
+  surface->depth = s->format->BitsPerPixel;
+  surface->pitch = s->pitch;
+  surface->redMask = s->format->Rmask;
+  surface->greenMask = s->format->Gmask;
+  surface->blueMask = s->format->Bmask;
+  return surface;
 }

@@ -35,6 +35,8 @@ class SdlDesktop final : public Desktop {
   bool backlightOn() override;
   void setTaskbarVisible(bool visible) override;
   bool launchDialer() override;
+  std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
+                                                int depth) override;
 
  private:
   void dropFrameSurface();

@@ -127,7 +127,7 @@ TEST_F(SdlDesktopTest, KeysArriveAsMidpCodesAndHostKeys) {
       {DesktopEventType::KeyDown, KEY_CODE_UP, HostKey::None},
       {DesktopEventType::KeyDown, '#', HostKey::None},
       {DesktopEventType::KeyUp, '#', HostKey::None},
-      {DesktopEventType::KeyUp, 0, HostKey::FullScreen},
+      {DesktopEventType::KeyUp, SDLK_F11, HostKey::FullScreen},
   };
   ASSERT_EQ(events.size(), std::size(expected));
   for (size_t i = 0; i < events.size(); i++) {
