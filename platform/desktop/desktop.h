@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/desktop/wave_out.h"
 #include "runtime/jtypes.h"
 
 // The game's screen: the window's size in pixels and the size the screen metrics report.
@@ -125,4 +126,12 @@ class Desktop {
   virtual void setTaskbarVisible(bool visible) = 0;
   // Starts the dialer and waits for it to end; false when it could not be started.
   virtual bool launchDialer() = 0;
+
+  // ---- Sound ----
+  // Opens the audio output that the wave-out device mixes into. False, with one log line, when
+  // the desktop has no audio device: the wave-out device then reports none and the game is
+  // silent.
+  virtual bool initAudio() = 0;
+  // The wave-out device of the sound players; it lives as long as the desktop.
+  virtual WaveOut& waveOut() = 0;
 };

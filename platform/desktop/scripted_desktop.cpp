@@ -84,6 +84,7 @@ bool ScriptedDesktop::iconify() {
 }
 
 void ScriptedDesktop::shutdown() {
+  m_waveOut.stopOutput();
   m_videoStarted = false;
   m_windowOpen = false;
   m_shutDown = true;
@@ -103,5 +104,14 @@ bool ScriptedDesktop::launchDialer() {
     return false;
   }
   m_dialerLaunches++;
+  return true;
+}
+
+bool ScriptedDesktop::initAudio() {
+  if (!m_audioAvailable) {
+    logMessage("no audio device, the game is silent");
+    return false;
+  }
+  m_waveOut.startOutput(kScriptedAudioRate);
   return true;
 }

@@ -14,6 +14,9 @@
 
 #include "platform/desktop/desktop.h"
 
+// The rate of the scripted audio output, when it has one.
+inline constexpr uint32_t kScriptedAudioRate = 22050;
+
 class ScriptedDesktop final : public Desktop {
  public:
   ScriptedDesktop();
@@ -36,6 +39,9 @@ class ScriptedDesktop final : public Desktop {
   void setRotationAngle(jint angle) { m_rotationAngle = angle; }
   void setBacklight(bool on) { m_backlight = on; }
   void setDialerAvailable(bool available) { m_dialerAvailable = available; }
+  // Whether initAudio finds an audio device (none by default, as on a machine without sound);
+  // with one, a test pulls the mixed samples with waveOut().render.
+  void setAudioAvailable(bool available) { m_audioAvailable = available; }
 
   // What the host did.
   uint32_t presentedFrames() const { return m_presentedFrames; }
@@ -76,6 +82,9 @@ class ScriptedDesktop final : public Desktop {
   void setTaskbarVisible(bool visible) override { m_taskbarVisible = visible; }
   bool launchDialer() override;
 
+  bool initAudio() override;
+  WaveOut& waveOut() override { return m_waveOut; }
+
  private:
   std::multimap<uint32_t, DesktopEvent> m_script;
   uint32_t m_nowMs = 0;
@@ -100,4 +109,6 @@ class ScriptedDesktop final : public Desktop {
   int m_iconifyCount = 0;
   int m_dialerLaunches = 0;
   bool m_taskbarVisible = false;
+  bool m_audioAvailable = false;
+  WaveOut m_waveOut;
 };

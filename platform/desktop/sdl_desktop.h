@@ -36,6 +36,9 @@ class SdlDesktop final : public Desktop {
   void setTaskbarVisible(bool visible) override;
   bool launchDialer() override;
 
+  bool initAudio() override;
+  WaveOut& waveOut() override { return m_waveOut; }
+
  private:
   void dropFrameSurface();
 
@@ -50,4 +53,6 @@ class SdlDesktop final : public Desktop {
   bool m_penHeld = false;
   KeyTranslator m_keys;
   InstanceLock m_instanceLock;
+  bool m_audioOpen = false;
+  WaveOut m_waveOut;
 };
