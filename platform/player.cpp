@@ -27,6 +27,7 @@ struct NativePlayer {
   uint32_t m_volumeHandle = 0;  // the stream whose volume the volume part sets, 0 for none
   uint32_t m_unmutedVolume = kFullVolume;  // the stream's volume before a mute with no level
   jint m_tableIndex = -1;
+  bool m_unplayableLogged = false;  // a sound that cannot be realized is logged once, not per request
 };
 
 namespace {
@@ -66,6 +67,13 @@ uint32_t u32At(const jbyte* b, int at) { return u16At(b, at) | ((uint32_t)u16At(
 uint32_t levelToVolume(jint level) {
   uint32_t v = (uint32_t)level * 0xFFFF / 100;
   return v | (v << 16);
+}
+
+// True the first time a player finds its sound unplayable.
+bool firstFailure(NativePlayer* n) {
+  const bool first = !n->m_unplayableLogged;
+  n->m_unplayableLogged = true;
+  return first;
 }
 
 void freeBuffer(NativePlayer* n) {
@@ -162,7 +170,7 @@ void MediaPlayer::realize() {
   if (!n || n->m_playerState != UNREALIZED) return;
   // The header: the first 44 bytes of the stream, read again from its start.
   if (!m_source) {
-    logMessage("Player: no stream to read the sound from");
+    if (firstFailure(n)) logMessage("Player: no stream to read the sound from");
     return;
   }
   m_source->reset();
@@ -173,7 +181,9 @@ void MediaPlayer::realize() {
   if (streamFailed("reading the WAV header")) return;
   const jbyte* b = head->data();
   if (got < kWavHeaderSize || memcmp(b, "RIFF", 4) != 0) {
-    logMessage("Player: the sound is not a WAV file (%s)", got < kWavHeaderSize ? "too short" : "no RIFF");
+    if (firstFailure(n)) {
+      logMessage("Player: the sound is not a WAV file (%s)", got < kWavHeaderSize ? "too short" : "no RIFF");
+    }
     return;
   }
   WaveFormat& f = n->m_format;
@@ -194,8 +204,10 @@ void MediaPlayer::realize() {
     n->m_waveOut = device->open(f, onWaveDone, n);
   }
   if (!n->m_waveOut) {
-    logMessage("Player: the sound cannot be played (format %u, %u channels, %u Hz, %u bits)",
-               f.formatTag, f.channels, f.samplesPerSec, f.bitsPerSample);
+    if (firstFailure(n)) {
+      logMessage("Player: the sound cannot be played (format %u, %u channels, %u Hz, %u bits)",
+                 f.formatTag, f.channels, f.samplesPerSec, f.bitsPerSample);
+    }
     return;
   }
   n->m_device = device;

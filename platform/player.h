@@ -19,7 +19,8 @@
 //
 // Failures never end the program: no wave device, a stream that is not a RIFF file, a format the
 // device cannot play or a data size beyond the stream leave a log line (the device's absence is
-// logged once, by the desktop) and a player that plays nothing or less. The errors of the media
+// logged once, by the desktop; an unplayable sound once per player, however often it is asked
+// for) and a player that plays nothing or less. The errors of the media
 // interfaces are pending exceptions: java_lang_IllegalArgumentException (setLoopCount(0)),
 // java_lang_IllegalStateException (times and content type of a closed or unrealized player) and
 // javax_microedition_media_MediaException (a 41st player).

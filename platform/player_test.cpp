@@ -312,7 +312,7 @@ TEST_F(PlayerTest, DamagedOrUnplayableFilesLeaveASilentPlayerAndOneLogLine) {
       p->start();
     });
     EXPECT_EQ(p->getState(), P::UNREALIZED) << c.what;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << c.what << ": " << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.what << ": " << log;
     EXPECT_EQ(pull(2), (std::vector<int16_t>{0, 0}));
   }
   // A null stream is logged too.
