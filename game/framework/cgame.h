@@ -96,6 +96,18 @@ class cGame : public javax_microedition_lcdui_Canvas,
   jlong m_frameStart{};
 };
 
+// The game's sound, which a higher layer builds: the framework stops and restarts it when the game
+// pauses and resumes. The program entry installs the functions once at start-up; until then (and
+// for any left null) the framework's calls do nothing.
+struct GameSoundHooks {
+  void (*playSound)(jint sound, jint loops) = nullptr;
+  void (*stopSound)() = nullptr;
+  void (*queueSoundCommand)(jint channel, jint command, jint sound, jint priority, jint param,
+                            jint loops) = nullptr;
+  void (*updateSoundChannels)() = nullptr;
+};
+void setGameSoundHooks(const GameSoundHooks& hooks);
+
 // Frame pacing and the end-of-frame collection.
 inline constexpr jint kMaxFrameMs = 1000;
 inline constexpr jlong kCollectBelowFreeBytes = 500000;

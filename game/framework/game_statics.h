@@ -7,6 +7,7 @@
 // Add a game static here, in the group of the part of the game that owns it.
 #pragma once
 
+class Object;
 class String;
 class ObjectArray;
 class IntArray;
@@ -101,6 +102,22 @@ class PmrkZNT2;
   REF(ByteArray, s_soundIsMusic)                                   \
   VAL(jint, s_soundSlotCount, 0)                                   \
   VAL(jint, s_soundChannelCount, 0)                                \
+  REF(Object, s_currentSoundPlayer)                                \
+  REF(ObjectArray, s_soundContentTypes)                            \
+  VAL(jboolean, s_soundOn, 0)                                      \
+  VAL(jint, s_soundEngineVolume, 0)                                \
+  VAL(jboolean, s_soundEngineOn, 0)                                \
+  VAL(jboolean, s_soundThreadRunning, 0)                           \
+  REF(IntArray, s_soundTypes)                                      \
+  REF(ObjectArray, s_channelPlayers)                               \
+  REF(IntArray, s_channelSound)                                    \
+  REF(IntArray, s_channelPriority)                                 \
+  REF(IntArray, s_channelParam)                                    \
+  REF(IntArray, s_channelLoops)                                    \
+  REF(IntArray, s_channelState)                                    \
+  REF(IntArray, s_channelQueue)                                    \
+  REF(IntArray, s_channelQueueHead)                                \
+  REF(IntArray, s_channelQueueCount)                               \
   /* Menus, the main menu's mascot and the hint element lists */   \
   REF(ObjectArray, s_menuOptionLists)                              \
   REF(IntArray, s_menuLastSelection)                               \
