@@ -25,6 +25,7 @@
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
 #include "game/framework/pack_reader.h"
+#include "game/framework/progress.h"
 #include "game/framework/state_machine.h"
 #include "game/framework/text_pack.h"
 #include "game/framework/typed_array.h"
@@ -50,7 +51,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameMath,
               public cGamePacks,
               public cGameTypedArrays,
-              public cGameTexts {
+              public cGameTexts,
+              public cGameProgress {
  public:
   static constexpr jint kClassId = kClass_cGame;
   explicit cGame(jint classId = kClassId) : javax_microedition_lcdui_Canvas(classId) {}
