@@ -105,7 +105,7 @@ void noteWrite(bool written, jboolean* failureLogged, const char* what) {
   }
   if (*failureLogged) return;
   *failureLogged = 1;
-  logMessage("the %s could not be saved; the copy saved before is kept", what);
+  logMessage("the %s could not be saved: the record store failed; play goes on", what);
 }
 
 }  // namespace
