@@ -155,7 +155,7 @@ TEST_F(ProgressTest, SavedFieldsComeBackAfterARestart) {
   EXPECT_EQ(picture(), fresh);
   cGame::loadProgress();
   EXPECT_EQ(picture(), second);
-  EXPECT_EQ(s->s_optionFlag, 1);
+  EXPECT_EQ(getStatics()->s_optionFlag, 1);
   EXPECT_EQ(readFile("rms_progress.rms"), (Bytes{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
