@@ -22,6 +22,7 @@ class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class cGame;
 class PmrkZNT2;
+class javax_microedition_rms_RecordStore;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -90,6 +91,36 @@ class PmrkZNT2;
   REF(IntArray, s_worldOrder)                                      \
   VAL(jint, s_collectibleCount, 0)                                 \
   REF(IntArray, s_scoredAwardIds)                                  \
+  /* Saved progress and options: the record store, the progress tables, the stored statistics */ \
+  REF(javax_microedition_rms_RecordStore, s_recordStore)          \
+  REF(IntArray, s_worldProgress)                                   \
+  REF(ObjectArray, s_levelStatus)                                  \
+  REF(IntArray, s_awards)                                          \
+  REF(IntArray, s_collectibles)                                    \
+  VAL(jint, s_mapWorld, -1)                                        \
+  VAL(jint, s_highestWorld, 0)                                     \
+  VAL(jint, s_progressReserved, 0)                                 \
+  VAL(jint, s_menuHintPending, 0)                                  \
+  VAL(jint, s_totalScore, 0)                                       \
+  VAL(jint, s_stat0, 0)                                            \
+  VAL(jint, s_stat1, 0)                                            \
+  VAL(jint, s_stat2, 0)                                            \
+  VAL(jint, s_stat3, 0)                                            \
+  VAL(jint, s_stat4, 0)                                            \
+  VAL(jint, s_stat9, -1)                                           \
+  VAL(jint, s_stat10, -1)                                          \
+  VAL(jint, s_stat13, 0)                                           \
+  VAL(jint, s_stat14, 0)                                           \
+  VAL(jint, s_characterChoice, 0)                                  \
+  VAL(jint, s_characterVariant, 0)                                 \
+  VAL(jint, s_world0EndNoticeShown, 0)                             \
+  VAL(jboolean, s_progressSaveFailed, 0)                           \
+  VAL(jboolean, s_optionsSaveFailed, 0)                            \
+  /* A won level's result: what the round began with, what the level map plays next */ \
+  VAL(jint, s_lastResultLevel, 0)                                  \
+  VAL(jint, s_previousLevelResult, 0)                              \
+  VAL(jboolean, s_levelResultPending, 0)                           \
+  VAL(jboolean, s_levelChosenFlag, 0)                              \
   /* Game data tables */                                           \
   REF(IntArray, s_firstTable)                                      \
   /* Sounds and the sound-channel engine */                        \
