@@ -290,6 +290,8 @@ def _check_block(ck):
         seq = block.sequence
         if not 2 <= len(seq) <= 48 or len(seq) % 2:
             ck.fail(f"the mover sequence holds pairs, 1 to 24 of them, not {len(seq)} values")
+        if all(item < 0 for item in seq[1::2]):
+            ck.fail("no mover of the sequence carries an item, so no target can be counted")
         for path, item in zip(seq[0::2], seq[1::2]):
             if not 0 <= path < len(block.paths):
                 ck.fail(f"mover sequence: path {path} does not exist")
