@@ -155,6 +155,7 @@ def build(content_dir):
         checks.append((name, items))
     level_check = None
     if "levels" in manifest:
+        requirements.check_constants(values)
         level_packs, level_check = levels.build_level_packs(src, manifest["levels"], constant)
         for name, items in level_packs:
             entries.extend(pack.build_pack(name, [entry for entry, _ in items], suffix))
