@@ -239,6 +239,13 @@ def _check_templates(ck, templates):
             ck.fail(f"template {t}: collectible, goal and hanger flags belong to grid bubbles")
 
 
+def _check_pool(ck, lines):
+    """Lines that may all be on the field at once must fit the bubble pool."""
+    count = sum(len(line) for line in lines)
+    if count > POOL_SIZE:
+        ck.fail(f"its lines hold {count} bubbles together, more than the pool's {POOL_SIZE}")
+
+
 def _check_y(ck, thousandths, where):
     y = int(thousandths * PLAY_HEIGHT / 1000)
     if not 0 <= y or y + BUBBLE_RADIUS >= DEAD_LINE_Y:
@@ -318,6 +325,7 @@ def _check_block(ck):
             last = ms
             if not 0 <= x <= 1000 or not 0 <= v <= 127:
                 ck.fail(f"drop {d}: x 0..1000 and speed 0..127")
+        _check_pool(ck, [block.templates[d[0]] for d in block.drops])
         if not 0 < block.penalty <= 100 or not 1 <= block.targets <= len(block.drops):
             ck.fail("penalty 1 to 100 and targets from 1 to the number of drops")
     elif t == 7:
@@ -329,6 +337,7 @@ def _check_block(ck):
         for r in block.rows:
             if not 0 <= r < len(block.templates):
                 ck.fail(f"timed row template {r} does not exist")
+        _check_pool(ck, [block.templates[r] for r in block.rows])
     elif t == 8:
         if not 1 <= len(block.chain) <= MAX_BUNCHES:
             ck.fail(f"a chain of {len(block.chain)} bubbles, 1 to {MAX_BUNCHES}")
