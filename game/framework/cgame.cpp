@@ -32,6 +32,8 @@ bool inActivePlay(StaticClass* s) {
 }
 
 GameSoundHooks g_sound;
+// The touch bar's buttons, painted by the screens over the bar's black band.
+void (*g_touchBarPainter)() = nullptr;
 
 // The channel engine's stop command.
 constexpr jint kSoundCommandStop = 4;
@@ -48,6 +50,8 @@ bool isMusic(StaticClass* s, jint sound) {
 }  // namespace
 
 void setGameSoundHooks(const GameSoundHooks& hooks) { g_sound = hooks; }
+
+void setTouchBarPainter(void (*painter)()) { g_touchBarPainter = painter; }
 
 void* cGame::getInterface(jint interfaceClassId) {
   switch (interfaceClassId) {
@@ -222,8 +226,7 @@ void cGame::runFrame() {
     g->setClip(0, 0, kGameScreenWidth, kGameScreenHeight);
     g->setColor(0);
     g->fillRect(0, kTouchBarTop, kGameScreenWidth, kTouchBarHeight);
-    // Scaffolding: the touch bar's sprite frames (and the held buttons' frames) are painted here
-    // once the sprite class exists.
+    if (g_touchBarPainter) g_touchBarPainter();
   }
 }
 

@@ -110,6 +110,11 @@ struct GameSoundHooks {
 };
 void setGameSoundHooks(const GameSoundHooks& hooks);
 
+// The touch bar's buttons: the screens paint them (from the sprite table) over the black band the
+// frame fills at the bottom of the screen in play and cutscenes. Installed by the program entry;
+// without one only the band is drawn.
+void setTouchBarPainter(void (*painter)());
+
 // Frame pacing and the end-of-frame collection.
 inline constexpr jint kMaxFrameMs = 1000;
 inline constexpr jlong kCollectBelowFreeBytes = 500000;

@@ -23,6 +23,7 @@ class javax_microedition_lcdui_Graphics;
 class cGame;
 class PmrkZNT2;
 class javax_microedition_rms_RecordStore;
+class QXLibPlayer;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -162,6 +163,69 @@ class javax_microedition_rms_RecordStore;
   REF(IntArray, s_hintElements2)                                   \
   REF(IntArray, s_hintElements3)                                   \
   REF(IntArray, s_hintElements4)                                   \
+  /* Screens: the roads between states, the menu transition, the loading chain */ \
+  VAL(jint, s_returnState, 0)                                      \
+  VAL(jint, s_targetState, 0)                                      \
+  VAL(jint, s_loadTarget, 0)                                       \
+  VAL(jboolean, s_loadChained, 0)                                  \
+  VAL(jint, s_pendingTransition, 0)                                \
+  VAL(jint, s_transitionPhase, 0)                                  \
+  VAL(jlong, s_transitionTime, 0)                                  \
+  VAL(jint, s_openMenuId, -1)                                      \
+  VAL(jint, s_menuItemCount, 0)                                    \
+  VAL(jint, s_loadStepCount, 0)                                    \
+  VAL(jboolean, s_loadingActive, 0)                                \
+  VAL(jboolean, s_loadingDone, 0)                                  \
+  VAL(jint, s_loadStepsDone, 0)                                    \
+  VAL(jint, s_loadStepsTotal, 0)                                   \
+  VAL(jboolean, s_levelTipsShown, 0)                               \
+  VAL(jboolean, s_loadingTipsShown, 0)                             \
+  VAL(jint, s_loadingTipText, 0)                                   \
+  VAL(jint, s_page, 0)                                             \
+  VAL(jint, s_retryLevel, 0)                                       \
+  REF(ByteArray, s_rampPack)                                       \
+  REF(ByteArray, s_rampLevel)                                      \
+  REF(ByteArray, s_rampValue)                                      \
+  /* Screens: start-up, title, scrolling text, backdrops */        \
+  VAL(jint, s_splashStep, 0)                                       \
+  VAL(jboolean, s_musicOn, 0)                                      \
+  VAL(jboolean, s_softKeysOverDialog, 0)                           \
+  REF(ObjectArray, s_backgroundImage)                              \
+  REF(javax_microedition_lcdui_Image, s_backdropImage)             \
+  REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
+  REF(QXLibPlayer, s_loadingMarkerPlayer)                          \
+  REF(QXLibPlayer, s_softKeyPlayer)                                \
+  REF(QXLibPlayer, s_menuBackdropPlayer)                           \
+  REF(String, s_wrappedText)                                       \
+  REF(ShortArray, s_scrollTextLines)                               \
+  VAL(jint, s_scrollTextHeight, 0)                                 \
+  VAL(jint, s_textScrollY, 0)                                      \
+  /* Screens: the play state and the pause menu */                 \
+  VAL(jboolean, s_pauseTouchArmed, 0)                              \
+  VAL(jboolean, s_touchButtonGesture, 0)                           \
+  VAL(jint, s_levelFailCount, 0)                                   \
+  VAL(jint, s_worldIndex, 0)                                       \
+  VAL(jint, s_levelIndex, 0)                                       \
+  VAL(jint, s_levelType, 0)                                        \
+  VAL(jint, s_levelCollectible, 0)                                 \
+  REF(ByteArray, s_worldMusic)                                     \
+  REF(ByteArray, s_worldFinalMusic)                                \
+  /* Screens: the message box */                                   \
+  VAL(jint, s_msgType, 0)                                          \
+  VAL(jint, s_msgTextId, 0)                                        \
+  REF(String, s_msgText)                                           \
+  REF(String, s_wrappedText2)                                      \
+  VAL(jint, s_msgTextHeight, 0)                                    \
+  VAL(jint, s_msgCentreY, 0)                                       \
+  VAL(jint, s_msgAnswer, 0)                                        \
+  VAL(jboolean, s_msgHasTwoButtons, 0)                             \
+  VAL(jboolean, s_msgResultPending, 0)                             \
+  VAL(jint, s_messageBoxButtonsY, 0)                               \
+  VAL(jint, s_msgTimeLeft, 0)                                      \
+  VAL(jint, s_msgBurstsLeft, 0)                                    \
+  REF(IntArray, s_msgSparkleGroups)                                \
+  REF(QXLibPlayer, s_msgIconPlayer)                                \
+  REF(QXLibPlayer, s_carouselFlashPlayer)                          \
   /* World map and level map */                                    \
   VAL(jint, s_worldMapShownWorld, 0)                               \
   VAL(jint, s_levelMapShown, 0)                                    \

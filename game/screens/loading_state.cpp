@@ -1,0 +1,228 @@
+// The loading state: one loader step per frame for the load target the road chose, the progress
+// bar over a whole (possibly chained) load, the tips screens and the wait for a confirmation.
+#include "game/framework/cgame.h"
+#include "game/screens/screen_support.h"
+#include "game/screens/screens.h"
+#include "game/sprites/anim_player.h"
+#include "game/sprites/asprite.h"
+#include "game/sprites/game_sounds.h"
+#include "game/sprites/game_sprites.h"
+#include "platform/graphics.h"
+#include "runtime/array.h"
+#include "runtime/string.h"
+#include "runtime/runtime_context.h"
+#include "runtime/statics.h"
+
+namespace {
+
+// Steps of load targets 0..25.
+constexpr jint kLoadSteps[] = {18, 4, 21, 1, 5, 7, 6, 3, 4, 4, 4, 3, 2,
+                               4,  4, 3,  3, 2, 3, 2, 2, 2, 2, 2, 2, 2};
+constexpr jint kLoadTargetCount = sizeof(kLoadSteps) / sizeof(kLoadSteps[0]);
+constexpr jint kLevelLoad = 2;
+constexpr jint kLevelAgainLoad = 3;
+constexpr jint kLeaveLevelLoad = 15;
+constexpr jint kLoadingSprite = 2;
+constexpr jint kBarY = 230;
+constexpr jint kBarColour = 0xCDE000;
+constexpr jint kFirstTip = 746;
+constexpr jint kTipEnd = 761;
+
+StaticClass* st() { return getStatics(); }
+
+void runLoadingStep() {
+  // Scaffolding: what each step of a load target loads comes with the loading chain; until then
+  // a step only counts, so the bar and the roads behave as they will.
+  StaticClass* s = st();
+  if (s->s_loadingDone) return;
+  s->s_textScrollY += 1;
+  s->s_loadStepsDone += 1;
+  if (s->s_textScrollY >= s->s_loadStepCount) s->s_loadingDone = 1;
+}
+
+// The first text element of the tips screen (x, y, w, h).
+void tipsPanelRect(jint* r) {
+  // Scaffolding: the text elements of the tips screens come with the layout screens; their panel
+  // sits in the lower middle of the screen until then.
+  r[0] = 40;
+  r[1] = 420;
+  r[2] = 400;
+  r[3] = 200;
+}
+
+void paintTips(javax_microedition_lcdui_Graphics* g) {
+  StaticClass* s = st();
+  jint r[4];
+  tipsPanelRect(r);
+  g->setColor(0xDD000000);
+  g->fillRect(r[0], r[1], r[2], r[3]);
+  cGameScreens::paintNineSliceBox(r[0], r[1], r[2], r[3], 0);
+  cGameScreens::paintMenuScreen(-1);
+  cGameScreens::paintMenuScreen(0);
+  const jint heading = s->s_loadingTipsShown ? TEXT_TIPS_HEADING : 86 + 2 * s->s_page;
+  const jint body = s->s_loadingTipsShown ? s->s_loadingTipText : 87 + 2 * s->s_page;
+  // Scaffolding: the texts go into the screen's next text elements with the layout screens; until
+  // then the heading and the tip are centred in the panel.
+  const jint cx = r[0] + jshr(r[2], 1);
+  cGameSprites::drawFontString(3, 1, cGame::getString(heading), cx, r[1] + 30,
+                               ANCHOR_HCENTER | ANCHOR_VCENTER);
+  if (ASprite* font = cGameSprites::spriteAt(5)) {
+    String* tip = cGame::getString(body);
+    String* wrapped = tip ? font->wrapTextToString(tip, r[2] - 40) : nullptr;
+    if (wrapped) {
+      font->drawMultilineString(g, wrapped, cx, r[1] + jshr(r[3], 1) + 16,
+                                ANCHOR_HCENTER | ANCHOR_VCENTER, 0, wrapped->length());
+    }
+  }
+}
+
+void paintBar(javax_microedition_lcdui_Graphics* g) {
+  StaticClass* s = st();
+  ASprite* loading = cGameSprites::spriteAt(kLoadingSprite);
+  IntArray* r = s->s_rectScratch;
+  if (!loading || !r || r->m_length < 4) return;
+  loading->paintFrame(g, 1, 0, kBarY, 0);
+  for (jint i = 0; i < 4; ++i) (*r)[i] = 0;
+  loading->getFrameRect(1, 0, r, 0);
+  const jint x = (*r)[0], y = (*r)[1], w = (*r)[2], h = (*r)[3];
+  jint filled = s->s_loadStepsTotal > 0 ? (jint)((jlong)s->s_loadStepsDone * w /
+                                                 s->s_loadStepsTotal)
+                                        : 0;
+  if (filled > w) filled = w;
+  if (filled < 0) filled = 0;
+  g->setColor(kBarColour);
+  g->fillRect(x, y + kBarY, filled, h);
+  if (QXLibPlayer* marker = s->s_loadingMarkerPlayer) {
+    marker->m_x = x + filled;
+    marker->m_y = y + jshr(h, 1) + kBarY;
+    marker->render();
+  }
+}
+
+}  // namespace
+
+jint cGameScreens::getLoadStepCount(jint target) {
+  return target >= 0 && target < kLoadTargetCount ? kLoadSteps[target] : 0;
+}
+
+void cGameScreens::beginLoad() {
+  StaticClass* s = st();
+  s->s_loadingDone = 0;
+  s->s_loadingActive = 1;
+  s->s_textScrollY = 0;
+  s->s_loadStepCount = getLoadStepCount(s->s_loadTarget);
+  cGameSounds::stopSound();
+  s->s_tipsEnabled = 0;
+  if (!s->s_loadChained) {
+    s->s_loadStepsDone = 0;
+    s->s_loadStepsTotal = s->s_loadStepCount;
+    if (s->s_targetState == STATE_LOADING) {
+      s->s_loadStepsTotal += getLoadStepCount(s->s_nextLoadTarget);
+    }
+    s->s_tipsEnabled = 1;
+  }
+  s->s_loadChained = 0;
+}
+
+jint cGameScreens::getMaxRampValue() {
+  StaticClass* s = st();
+  ByteArray* pack = s->s_rampPack;
+  ByteArray* level = s->s_rampLevel;
+  ByteArray* value = s->s_rampValue;
+  if (!pack || !level || !value) return 0;
+  jint n = pack->m_length;
+  if (level->m_length < n) n = level->m_length;
+  if (value->m_length < n) n = value->m_length;
+  jint best = 0;
+  for (jint i = 0; i < n; ++i) {
+    const jint w = (*pack)[i], l = (*level)[i];
+    const bool counts = w < s->s_worldIndex || (w == s->s_worldIndex && l <= s->s_levelIndex);
+    if (!counts) break;
+    if ((*value)[i] > best) best = (*value)[i];
+  }
+  return best;
+}
+
+void cGameScreens::handleLoadingState(jint msg) {
+  StaticClass* s = st();
+  switch (msg) {
+    case MSG_ENTER: {
+      screenSupport::setSoftKeys(-1, -1, 0);
+      beginLoad();
+      s->s_loadingTipsShown = 0;
+      s->s_levelTipsShown = 0;
+      const bool levelLoad = s->s_loadTarget == kLevelLoad ||
+                             (s->s_targetState == STATE_LOADING &&
+                              s->s_nextLoadTarget == kLevelLoad);
+      if (levelLoad) {
+        s->s_levelTipsShown = 1;
+        const jint savedPage = s->s_page;
+        screenSupport::openMenuScreen(16, 17);
+        s->s_page = s->s_tipsEnabled ? cGame::randomInt(1, getMaxRampValue() + 1) : savedPage;
+      } else if (s->s_loadTarget != 0) {
+        s->s_loadingTipsShown = 1;
+        screenSupport::openMenuScreen(17, 19);
+        if (s->s_tipsEnabled) s->s_loadingTipText = cGame::randomInt(kFirstTip, kTipEnd);
+      }
+      break;
+    }
+    case MSG_UPDATE: {
+      runLoadingStep();
+      if (cGameInput::isTapOnScreen()) s->s_currentAction = kKeyTouchSelect;
+      const jint a = cGameInput::getReleasedAction();
+      const bool tips = s->s_levelTipsShown || s->s_loadingTipsShown;
+      const bool waits = tips && s->s_targetState != STATE_LOADING &&
+                         s->s_loadTarget != kLevelAgainLoad;
+      const bool confirmed = a == kKeySelect || a == kKeyTouchSelect;
+      if ((!waits || confirmed) && s->s_loadingActive && s->s_loadingDone) {
+        if (s->s_targetState == STATE_LOADING) s->s_loadChained = 1;
+        goState(s->s_targetState);
+        s->s_targetState = s->s_nextTargetState;
+        s->s_loadingActive = 0;
+        s->s_nextTargetState = -1;
+      }
+      break;
+    }
+    case MSG_PAINT: {
+      javax_microedition_lcdui_Graphics* g = s->s_drawGraphics;
+      if (!s->s_loadingActive && s->s_loadTarget == kLevelLoad) {
+        g = s->s_backdropGraphics ? s->s_backdropGraphics : s->s_frameGraphics;
+        s->s_drawGraphics = g;
+      }
+      if (!g) break;
+      g->setClip(0, 0, s->s_screenWidth, s->s_screenHeight);
+      if (s->s_loadTarget != 0) {
+        if (ASprite* loading = cGameSprites::spriteAt(kLoadingSprite)) {
+          loading->paintFrame(g, 0, 0, 0, 0);
+        }
+      } else if (s->s_backdropImage) {
+        g->drawImage(s->s_backdropImage, 0, 0, 0);
+      }
+      const bool tips = s->s_levelTipsShown || s->s_loadingTipsShown;
+      if (tips) paintTips(g);
+      if (s->s_loadTarget == kLevelAgainLoad ||
+          (s->s_retryLevel == 1 && s->s_loadTarget == kLeaveLevelLoad)) {
+        if (s->s_backdropImage && g != s->s_backdropGraphics) {
+          g->drawImage(s->s_backdropImage, 0, 0, 0);
+        }
+      } else if (s->s_loadingDone && tips && s->s_loadTarget < kLeaveLevelLoad) {
+        if (java_lang_System::currentTimeMillis() & 0x200) {
+          cGameSprites::drawFontString(3, 1, cGame::getString(TEXT_PRESS_TO_GO_ON),
+                                       jshr(s->s_screenWidth, 1), s->s_screenHeight - 116,
+                                       ANCHOR_HCENTER | ANCHOR_VCENTER);
+        }
+      } else {
+        paintBar(g);
+      }
+      s->s_drawGraphics = s->s_frameGraphics;
+      break;
+    }
+    case MSG_LEAVE:
+      s->s_loadTarget = s->s_nextLoadTarget;
+      s->s_nextLoadTarget = -1;
+      s->s_ignorePointer = 0;
+      break;
+    default:
+      break;
+  }
+}
