@@ -1,0 +1,532 @@
+"""The sprites of the screens around play: the splash logo, the touch bar, the loading picture
+and its bar, the loading marker, the message-box frame, the question buttons, the grade stars,
+the neutral icon, the character pictures of the choice cells and message boxes, and the world
+icons.
+
+Everything is painted with Pillow at twice its size and scaled down, so edges and shading are
+smooth; each sprite's pictures share one palette of at most 255 colours (index 0 is the
+transparent key), quantized together. Pictures larger than one module may be are cut into bands.
+The source (content/screens/screens.toml) holds what a designer tunes: colours, sizes, the logo's
+words and the characters' colours; this module holds how each picture is drawn. Every sprite is
+encoded with the sprite writer and read back with its reader before it is accepted.
+"""
+
+import math
+
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+from . import images, sprite
+from .errors import ContentError
+
+SCALE = 2
+_ALPHA_CUT = 8
+
+
+def _rgb(value, what):
+    if not isinstance(value, str) or len(value) != 7 or value[0] != "#":
+        raise ContentError(f"{what}: colour {value!r} is not #rrggbb")
+    return tuple(int(value[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def _shade(rgb, f):
+    return tuple(max(0, min(255, int(c * f))) for c in rgb)
+
+
+def _mix(a, b, t):
+    return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+def _canvas(w, h):
+    return Image.new("RGBA", (w * SCALE, h * SCALE), (0, 0, 0, 0))
+
+
+def _down(img):
+    return img.resize((img.width // SCALE, img.height // SCALE), Image.LANCZOS)
+
+
+def _font(size, what):
+    return ImageFont.truetype(images.find_font("DejaVuSans-Bold.ttf", what), size * SCALE)
+
+
+def _ball(img, cx, cy, r, rgb):
+    """A shaded bubble (all in canvas units) with a rim and a highlight."""
+    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
+    steps = max(8, int(r))
+    for i in range(steps, 0, -1):
+        t = i / steps
+        colour = _mix(_shade(rgb, 1.25), _shade(rgb, 0.55), t)
+        rr = r * t
+        ox, oy = -r * 0.25 * (1 - t), -r * 0.3 * (1 - t)
+        d.ellipse((cx + ox - rr, cy + oy - rr, cx + ox + rr, cy + oy + rr), fill=colour + (255,))
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), outline=_shade(rgb, 0.4) + (255,),
+              width=max(2, int(r * 0.08)))
+    hr = r * 0.28
+    hx, hy = cx - r * 0.38, cy - r * 0.42
+    d.ellipse((hx - hr, hy - hr * 0.7, hx + hr, hy + hr * 0.7), fill=(255, 255, 255, 190))
+    img.alpha_composite(layer)
+
+
+def _pill(img, box, rgb, outline, radius=None):
+    x0, y0, x1, y1 = box
+    radius = radius if radius is not None else (y1 - y0) // 2
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle(box, radius, fill=outline + (255,))
+    inset = max(2, (y1 - y0) // 14)
+    inner = (x0 + inset, y0 + inset, x1 - inset, y1 - inset)
+    h = inner[3] - inner[1]
+    grad = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    gd = ImageDraw.Draw(grad)
+    for i in range(h):
+        t = i / max(1, h - 1)
+        colour = _mix(_shade(rgb, 1.3), _shade(rgb, 0.7), t)
+        gd.line((inner[0], inner[1] + i, inner[2], inner[1] + i), fill=colour + (255,))
+    mask = Image.new("L", img.size, 0)
+    ImageDraw.Draw(mask).rounded_rectangle(inner, max(1, radius - inset), fill=255)
+    img.paste(grad, (0, 0), mask)
+    gloss = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(gloss).rounded_rectangle(
+        (inner[0] + inset * 2, inner[1] + inset, inner[2] - inset * 2, inner[1] + h * 0.42),
+        max(1, radius // 2), fill=(255, 255, 255, 70))
+    img.alpha_composite(gloss)
+
+
+def _text(img, xy, text, size, fill, outline, what, anchor="mm"):
+    d = ImageDraw.Draw(img)
+    d.text(xy, text, font=_font(size, what), fill=fill + (255,), anchor=anchor,
+           stroke_width=max(1, size * SCALE // 12), stroke_fill=outline + (255,))
+
+
+def _arrow(img, cx, cy, size, direction, rgb):
+    d = ImageDraw.Draw(img)
+    s = size
+    shapes = {"left": [(cx - s, cy), (cx + s * 0.6, cy - s), (cx + s * 0.6, cy + s)],
+              "right": [(cx + s, cy), (cx - s * 0.6, cy - s), (cx - s * 0.6, cy + s)],
+              "up": [(cx, cy - s), (cx - s, cy + s * 0.6), (cx + s, cy + s * 0.6)]}
+    pts = shapes[direction]
+    d.polygon([(x + 3 * SCALE, y + 3 * SCALE) for x, y in pts], fill=(0, 0, 0, 110))
+    d.polygon(pts, fill=rgb + (255,), outline=_shade(rgb, 0.5) + (255,))
+
+
+class _Builder:
+    """Modules, frames and animations of one sprite, its pictures quantized together."""
+
+    def __init__(self, what):
+        self.what = what
+        self.pictures = []      # (image, module index)
+        self.modules = []
+        self.frames = []
+        self.anims = []
+
+    def picture(self, img, x, y):
+        """Frame modules placing img (RGBA, final size) with its top-left at (x, y)."""
+        img = img.convert("RGBA")
+        bbox = img.getchannel("A").point(lambda a: 255 if a >= _ALPHA_CUT else 0).getbbox()
+        if not bbox:
+            return []
+        img = img.crop(bbox)
+        x, y = x + bbox[0], y + bbox[1]
+        band = max(1, sprite.MAX_MODULE_PIXELS // img.width)
+        placed = []
+        for top in range(0, img.height, band):
+            part = img.crop((0, top, img.width, min(img.height, top + band)))
+            self.pictures.append((part, len(self.modules)))
+            self.modules.append(None)
+            placed.append(sprite.FrameModule(len(self.modules) - 1, x, y + top))
+        return placed
+
+    def rect(self, w, h, argb):
+        self.modules.append(sprite.Module("filled_rect", w, h, colour=argb))
+        return len(self.modules) - 1
+
+    def frame(self, modules, rects=()):
+        self.frames.append(sprite.Frame(list(modules), list(rects)))
+        return len(self.frames) - 1
+
+    def anim(self, frames):
+        """frames: (frame, time in 40 ms units) pairs."""
+        self.anims.append([sprite.AFrame(f, t) for f, t in frames])
+        return len(self.anims) - 1
+
+    def build(self, extra_palettes=()):
+        palette = [sprite.TRANSPARENT]
+        if self.pictures:
+            width = max(p.width for p, _ in self.pictures)
+            height = sum(p.height for p, _ in self.pictures)
+            atlas = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+            y = 0
+            for p, _ in self.pictures:
+                atlas.paste(p, (0, y))
+                y += p.height
+            alpha = atlas.getchannel("A")
+            solid = atlas.copy()
+            solid.putalpha(alpha.point(lambda a: 255 if a >= 250 else a))
+            quant = solid.quantize(colors=255, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+            raw = quant.getpalette(rawmode="RGBA") or []
+            colours = [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
+            indices = list(quant.getdata())
+            alphas = list(alpha.getdata())
+            used = sorted(set(indices))
+            remap = {}
+            for old in used:
+                r, g, b, a = colours[old] if old < len(colours) else (0, 0, 0, 255)
+                if (r, g, b) == (255, 0, 255):
+                    b = 254
+                remap[old] = len(palette)
+                palette.append((max(a, 16) << 24) | (r << 16) | (g << 8) | b)
+            y = 0
+            for p, m in self.pictures:
+                px = []
+                for yy in range(p.height):
+                    row = (y + yy) * width
+                    for xx in range(p.width):
+                        k = row + xx
+                        px.append(0 if alphas[k] < _ALPHA_CUT else remap[indices[k]])
+                self.modules[m] = sprite.Module("image", p.width, p.height, pixels=tuple(px))
+                y += p.height
+            if len(palette) > 256:
+                raise ContentError(f"{self.what}: {len(palette)} colours, more than 256")
+        palettes = [palette] + [[palette[0]] + [f(c) for c in palette[1:]] for f in extra_palettes]
+        spr = sprite.Sprite(self.modules, self.frames, self.anims, palettes,
+                            palette_format=0x8888, pixel_format=0x56F2)
+        data = sprite.encode(spr, self.what)
+        sprite.check_read_back(spr, data, self.what)
+        return spr, data
+
+
+def _grey(argb):
+    a = argb >> 24 & 0xFF
+    r, g, b = argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF
+    v = int((r * 30 + g * 59 + b * 11) / 100 * 0.6)
+    return (a << 24) | (v << 16) | (v << 8) | v
+
+
+# ---- the pictures ----
+
+def splash_logo(d, what):
+    w, h = 400, 300
+    img = _canvas(w, h)
+    colours = [_rgb(c, what) for c in d["bubbles"]]
+    for i, colour in enumerate(colours):
+        angle = math.pi * (0.75 + i * 0.5 / max(1, len(colours) - 1) * 2)
+        cx = w * SCALE / 2 + math.cos(angle) * 54 * SCALE
+        cy = 96 * SCALE + math.sin(angle) * 34 * SCALE
+        _ball(img, cx, cy, 46 * SCALE, colour)
+    _text(img, (w * SCALE / 2, 206 * SCALE), d["name"], 56, _rgb(d["name_colour"], what),
+          _rgb(d["outline"], what), what)
+    _text(img, (w * SCALE / 2, 262 * SCALE), d["tagline"], 24, _rgb(d["tagline_colour"], what),
+          (255, 255, 255), what)
+    b = _Builder(what)
+    b.frame(b.picture(_down(img), 0, 0))
+    return b.build()
+
+
+def _button_face(size, rgb, ring, pressed, draw_symbol):
+    img = _canvas(size, size)
+    c = size * SCALE / 2
+    r = c - 4 * SCALE
+    d = ImageDraw.Draw(img)
+    d.ellipse((c - r + 4 * SCALE, c - r + 6 * SCALE, c + r + 4 * SCALE, c + r + 6 * SCALE),
+              fill=(0, 0, 0, 120))
+    body = _shade(rgb, 0.75) if pressed else rgb
+    _ball(img, c, c + (3 * SCALE if pressed else 0), r, body)
+    d.ellipse((c - r, c - r + (3 * SCALE if pressed else 0), c + r, c + r + (3 * SCALE if pressed else 0)),
+              outline=ring + (255,), width=3 * SCALE)
+    draw_symbol(img, c, c + (3 * SCALE if pressed else 0))
+    return _down(img)
+
+
+def touch_bar(d, what):
+    bar_top = _rgb(d["bar_top"], what)
+    bar_bottom = _rgb(d["bar_bottom"], what)
+    ring = _rgb(d["ring"], what)
+    img = Image.new("RGBA", (480, 160), (0, 0, 0, 255))
+    dr = ImageDraw.Draw(img)
+    for y in range(160):
+        dr.line((0, y, 480, y), fill=_mix(bar_top, bar_bottom, y / 159) + (255,))
+    dr.line((0, 0, 480, 0), fill=_shade(ring, 1.0) + (255,), width=3)
+    dr.line((0, 3, 480, 3), fill=(0, 0, 0, 255), width=1)
+    for x in range(12, 480, 24):
+        dr.ellipse((x - 2, 150, x + 2, 154), fill=_shade(bar_top, 1.6) + (255,))
+    b = _Builder(what)
+    b.frame(b.picture(img, 0, 0))
+    size = 96
+    fire = _rgb(d["fire"], what)
+    move = _rgb(d["move"], what)
+
+    def up(im, cx, cy):
+        _arrow(im, cx, cy - 2 * SCALE, 22 * SCALE, "up", (255, 255, 255))
+
+    def left(im, cx, cy):
+        _arrow(im, cx - 2 * SCALE, cy, 22 * SCALE, "left", (255, 255, 255))
+
+    def right(im, cx, cy):
+        _arrow(im, cx + 2 * SCALE, cy, 22 * SCALE, "right", (255, 255, 255))
+
+    faces = [(fire, up), (move, left), (move, right)]
+    for pressed in (False, True):
+        for rgb, symbol in faces:
+            face = _button_face(size, rgb, ring, pressed, symbol)
+            b.frame(b.picture(face, -size // 2, -size // 2))
+    return b.build()
+
+
+def loading(d, what):
+    top, bottom = _rgb(d["sky_top"], what), _rgb(d["sky_bottom"], what)
+    img = Image.new("RGBA", (480, 800), (0, 0, 0, 255))
+    dr = ImageDraw.Draw(img)
+    for y in range(800):
+        dr.line((0, y, 480, y), fill=_mix(top, bottom, y / 799) + (255,))
+    big = _canvas(480, 800)
+    for i, (x, y, r, c) in enumerate(d["bubbles"]):
+        _ball(big, x * SCALE, y * SCALE, r * SCALE, _rgb(c, what))
+    img.alpha_composite(_down(big))
+    b = _Builder(what)
+    b.frame(b.picture(img, 0, 0))
+    # The bar's trough, drawn at y 230: its rectangle 0 is the part the progress fills.
+    rx, ry, rw, rh = d["bar"]
+    trough = _canvas(rw + 24, rh + 24)
+    _pill(trough, (0, 0, (rw + 24) * SCALE, (rh + 24) * SCALE), _rgb(d["trough"], what),
+          _rgb(d["trough_rim"], what))
+    ImageDraw.Draw(trough).rounded_rectangle(
+        (10 * SCALE, 10 * SCALE, (rw + 14) * SCALE, (rh + 14) * SCALE), rh * SCALE // 2,
+        fill=(12, 20, 40, 255))
+    b.frame(b.picture(_down(trough), rx - 12, ry - 12), [(rx, ry, rw, rh)])
+    return b.build()
+
+
+def shared_marker(d, what):
+    """Sprite slot 9: the loading marker (animation 28) for now; the animations before it show
+    the marker until the screens that own them give them their pictures."""
+    b = _Builder(what)
+    size = 40
+    colour = _rgb(d["marker"], what)
+    frames = []
+    for k in range(8):
+        img = _canvas(size, size)
+        c = size * SCALE / 2
+        _ball(img, c, c, 15 * SCALE, colour)
+        a = k * math.pi / 4
+        dr = ImageDraw.Draw(img)
+        for j in range(3):
+            t = a - j * 0.5
+            sx, sy = c + math.cos(t) * 17 * SCALE, c + math.sin(t) * 17 * SCALE
+            rr = (4 - j) * SCALE
+            dr.ellipse((sx - rr, sy - rr, sx + rr, sy + rr), fill=(255, 255, 255, 230 - 60 * j))
+        frames.append(b.frame(b.picture(_down(img), -size // 2, -size // 2)))
+    for _ in range(28):
+        b.anim([(frames[0], 1)])
+    b.anim([(f, 2) for f in frames])
+    return b.build()
+
+
+def box_frame(d, what):
+    """Sprite slot 12: the border of every box: corners 0..3, edges 4 top, 5 right, 6 left
+    (drawn upwards from the bottom-left corner), 7 bottom (leftwards from the bottom-right),
+    and the alternative bottom pieces 8, 9, 10. Each edge's rectangle 0 is the band its clip
+    allows."""
+    gold = _rgb(d["rim"], what)
+    dark = _rgb(d["rim_dark"], what)
+    alt = _rgb(d["rim_alt"], what)
+    b = _Builder(what)
+    t = 6
+    long = 820
+
+    def corner(rgb):
+        img = _canvas(22, 22)
+        _ball(img, 11 * SCALE, 11 * SCALE, 9 * SCALE, rgb)
+        return b.picture(_down(img), -11, -11)
+
+    def edge(w, h, rgb, x, y):
+        outer = b.rect(w, h, 0xFF000000 | dark[0] << 16 | dark[1] << 8 | dark[2])
+        inner_w, inner_h = (w, h - 2) if w > h else (w - 2, h)
+        inner = b.rect(inner_w, inner_h, 0xFF000000 | rgb[0] << 16 | rgb[1] << 8 | rgb[2])
+        ix, iy = (x, y + 1) if w > h else (x + 1, y)
+        return [sprite.FrameModule(outer, x, y), sprite.FrameModule(inner, ix, iy)]
+
+    for _ in range(4):
+        b.frame(corner(gold))
+    b.frame(edge(long, t, gold, 0, -t // 2), [(0, -t // 2, long, t)])
+    b.frame(edge(t, long, gold, -t // 2, 0), [(-t // 2, 0, t, long)])
+    b.frame(edge(t, long, gold, -t // 2, -long), [(-t // 2, 0, t, long)])
+    b.frame(edge(long, t, gold, -long, -t // 2), [(0, -t // 2, long, t)])
+    b.frame(corner(alt))
+    b.frame(corner(alt))
+    b.frame(edge(long, t, alt, -long, -t // 2), [(0, -t // 2, long, t)])
+    return b.build()
+
+
+def question_buttons(d, what):
+    """Sprite slot 20: frame 4 a button, frame 6 the chosen button, animation 3 the chosen
+    button flashing when touched. The carousel's frames and animations (0..3, 5) show the plain
+    button until the carousel gives them their pictures."""
+    b = _Builder(what)
+    w, h = d["size"]
+    plain = _rgb(d["plain"], what)
+    chosen = _rgb(d["chosen"], what)
+    rim = _rgb(d["rim"], what)
+
+    def button(rgb, glow):
+        img = _canvas(w + 16, h + 16)
+        if glow:
+            halo = _canvas(w + 16, h + 16)
+            ImageDraw.Draw(halo).rounded_rectangle(
+                (0, 0, (w + 16) * SCALE, (h + 16) * SCALE), (h + 16) * SCALE // 2,
+                fill=_shade(rgb, 1.4) + (150,))
+            img.alpha_composite(halo.filter(ImageFilter.GaussianBlur(4 * SCALE)))
+        _pill(img, (8 * SCALE, 8 * SCALE, (w + 8) * SCALE, (h + 8) * SCALE), rgb, rim)
+        return b.picture(_down(img), -(w + 16) // 2, -(h + 16) // 2)
+
+    plain_frame = button(plain, False)
+    chosen_frame = button(chosen, True)
+    bright_frame = button(_shade(chosen, 1.35), True)
+    for k in range(7):
+        b.frame(chosen_frame if k == 6 else plain_frame)
+    b.frame(bright_frame)
+    for _ in range(3):
+        b.anim([(4, 1)])
+    b.anim([(7, 2), (6, 2), (7, 2), (6, 2)])
+    return b.build()
+
+
+def grades(d, what):
+    """Sprite slot 27: frames 0..2, one to three stars of a finished level's grade."""
+    b = _Builder(what)
+    colour = _rgb(d["star"], what)
+    for n in range(1, 4):
+        img = _canvas(30 * n, 30)
+        dr = ImageDraw.Draw(img)
+        for k in range(n):
+            cx, cy, ro, ri = (15 + 30 * k) * SCALE, 15 * SCALE, 13 * SCALE, 5.5 * SCALE
+            pts = [(cx + math.sin(i * math.pi / 5) * (ro if i % 2 == 0 else ri),
+                    cy - math.cos(i * math.pi / 5) * (ro if i % 2 == 0 else ri)) for i in range(10)]
+            dr.polygon(pts, fill=colour + (255,), outline=_shade(colour, 0.5) + (255,))
+        b.frame(b.picture(_down(img), -15 * n, -15))
+    return b.build()
+
+
+def neutral_icon(d, what):
+    """Sprite slot 32: the message boxes' neutral icon (animation 0) that the icon player rests
+    on between boxes."""
+    b = _Builder(what)
+    img = _canvas(48, 48)
+    _ball(img, 24 * SCALE, 24 * SCALE, 20 * SCALE, _rgb(d["colour"], what))
+    _text(img, (24 * SCALE, 25 * SCALE), "i", 24, (255, 255, 255), (40, 40, 80), what)
+    f = b.frame(b.picture(_down(img), -24, -24))
+    b.anim([(f, 1)])
+    return b.build()
+
+
+def _face(img, cx, cy, r, body, mood, accent):
+    _ball(img, cx, cy, r, body)
+    d = ImageDraw.Draw(img)
+    ex = r * 0.36
+    for sx in (-1, 1):
+        x = cx + sx * ex
+        y = cy - r * 0.12
+        er = r * (0.2 if mood == "surprised" else 0.16)
+        d.ellipse((x - er, y - er * 1.2, x + er, y + er * 1.2), fill=(255, 255, 255, 255),
+                  outline=(30, 30, 30, 255), width=max(2, int(r * 0.03)))
+        pr = er * 0.5
+        d.ellipse((x - pr, y - pr, x + pr, y + pr), fill=(20, 20, 30, 255))
+    my = cy + r * 0.38
+    if mood == "happy":
+        d.arc((cx - r * 0.4, my - r * 0.3, cx + r * 0.4, my + r * 0.2), 10, 170,
+              fill=(60, 20, 20, 255), width=max(3, int(r * 0.07)))
+    elif mood == "talking":
+        d.ellipse((cx - r * 0.2, my - r * 0.12, cx + r * 0.2, my + r * 0.16), fill=(90, 20, 30, 255))
+    else:
+        d.ellipse((cx - r * 0.12, my - r * 0.14, cx + r * 0.12, my + r * 0.14), fill=(90, 20, 30, 255))
+    # The character's mark on the top of its head.
+    _ball(img, cx + r * 0.45, cy - r * 0.85, r * 0.28, accent)
+
+
+def characters(d, what):
+    """Sprite slot 61: animations 0..3 the choice cells (both characters, then their second
+    looks), 4 and 5 the locked cells (shown with palette 1, grey), 6..11 the characters' faces
+    in message boxes: 6, 7, 10 the first character happy, talking, surprised, 8, 9, 11 the
+    second's. A face's origin is its top-right corner: the box puts it at the screen's right edge
+    on the panel's top."""
+    b = _Builder(what)
+    people = d["character"]
+    if len(people) != 2:
+        raise ContentError(f"{what}: needs two characters")
+
+    def cell(body, accent, locked):
+        size = 150
+        img = _canvas(size, size)
+        _face(img, size * SCALE / 2, size * SCALE / 2 + 6 * SCALE, 56 * SCALE, body, "happy", accent)
+        if locked:
+            dr = ImageDraw.Draw(img)
+            c = size * SCALE / 2
+            dr.rounded_rectangle((c - 26 * SCALE, c, c + 26 * SCALE, c + 40 * SCALE), 6 * SCALE,
+                                 fill=(70, 70, 70, 255), outline=(20, 20, 20, 255), width=2 * SCALE)
+            dr.arc((c - 18 * SCALE, c - 26 * SCALE, c + 18 * SCALE, c + 14 * SCALE), 180, 360,
+                   fill=(70, 70, 70, 255), width=6 * SCALE)
+        return b.frame(b.picture(_down(img), -size // 2, -size // 2))
+
+    cells = []
+    for look in ("body", "body_alt"):
+        for p in people:
+            cells.append(cell(_rgb(p[look], what), _rgb(p["accent"], what), False))
+    locked = [cell(_rgb(p["body_alt"], what), _rgb(p["accent"], what), True) for p in people]
+    faces = {}
+    size = 130
+    for i, p in enumerate(people):
+        for mood in ("happy", "talking", "surprised"):
+            img = _canvas(size, size)
+            _face(img, size * SCALE / 2, size * SCALE / 2 + 4 * SCALE, 52 * SCALE,
+                  _rgb(p["body"], what), mood, _rgb(p["accent"], what))
+            faces[(i, mood)] = b.frame(b.picture(_down(img), -size - 12, -size + 30))
+    for f in cells + locked:
+        b.anim([(f, 1)])
+    b.anim([(faces[(0, "happy")], 1)])                                   # 6
+    b.anim([(faces[(0, "talking")], 5), (faces[(0, "happy")], 3)])       # 7
+    b.anim([(faces[(1, "happy")], 1)])                                   # 8
+    b.anim([(faces[(1, "talking")], 5), (faces[(1, "happy")], 3)])       # 9
+    b.anim([(faces[(0, "surprised")], 1)])                               # 10
+    b.anim([(faces[(1, "surprised")], 1)])                               # 11
+    return b.build(extra_palettes=[_grey])
+
+
+def world_icons(d, what):
+    """Sprite slot 60: animation w the icon of world w (its colour and number), origin at the
+    icon's top-right corner like the characters' faces."""
+    b = _Builder(what)
+    size = 110
+    for w, colour in enumerate(d["worlds"]):
+        img = _canvas(size, size)
+        _ball(img, size * SCALE / 2, size * SCALE / 2, 46 * SCALE, _rgb(colour, what))
+        _text(img, (size * SCALE / 2, size * SCALE / 2 + 2 * SCALE), str(w + 1), 40,
+              (255, 255, 255), (30, 30, 60), what)
+        f = b.frame(b.picture(_down(img), -size - 14, -size + 26))
+        b.anim([(f, 1)])
+    return b.build()
+
+
+PAINTERS = {
+    "splash_logo": splash_logo,
+    "touch_bar": touch_bar,
+    "loading": loading,
+    "loading_marker": shared_marker,
+    "box_frame": box_frame,
+    "question_buttons": question_buttons,
+    "grades": grades,
+    "neutral_icon": neutral_icon,
+    "characters": characters,
+    "world_icons": world_icons,
+}
+
+
+def build_screen_sprite(defn, name, what):
+    """(entry bytes, check) of the screen sprite name of the source defn."""
+    if name not in PAINTERS:
+        raise ContentError(f"{what}: unknown screen sprite {name!r} ({', '.join(PAINTERS)})")
+    section = defn.get(name)
+    if not isinstance(section, dict):
+        raise ContentError(f"{what}: the source has no [{name}] table")
+    spr, data = PAINTERS[name](section, f"{what} ({name})")
+
+    def check(read, spr=spr):
+        sprite.check_read_back(spr, read, f"{what} ({name})")
+    return data, check
