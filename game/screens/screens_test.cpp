@@ -13,9 +13,12 @@
 #include "game/screens/screen_support.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/testing/sprite_fixture.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
+#include "game/sprites/asprite.h"
 #include "runtime/array.h"
+#include "runtime/constants.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ class ScreensTest : public BundledGameFixture {
     s->s_drawGraphics = s->s_frameGraphics;
     cGameScreens::installScreens();
     setStateHandler(STATE_MAIN_MENU, answeringState);
+    cGameScreens::handleSplashState(MSG_ENTER);  // the splash pack: logo, touch bar, loading
     cGameScreens::loadSharedResources();
     cGameStates::resetStateMachine();
     s->s_repaintAll = 0;
@@ -110,6 +114,11 @@ class ScreensTest : public BundledGameFixture {
       case MSGBOX_ICON_LOW: return 540 - ((h + 64) >> 1);
       default: return cy;
     }
+  }
+
+  void writeScreen(const char* path) {
+    const auto* pixels = reinterpret_cast<const uint16_t*>(m_screen->m_pixels->m_body);
+    ASSERT_TRUE(writeRgb565Png(path, pixels, 480, 800, m_screen->m_stride / 2));
   }
 
   javax_microedition_lcdui_Image* m_screen = nullptr;
@@ -418,4 +427,49 @@ TEST_F(ScreensTest, LoadsRunTheirStepsAndWaitOnlyWithTipsOutsideAChain) {
   }
   EXPECT_EQ(cGameScreens::getLoadStepCount(26), 0);
   EXPECT_EQ(cGameScreens::getLoadStepCount(-1), 0);
+}
+
+TEST_F(ScreensTest, PlayWithTheTouchBarAndTheBoxesOverIt) {
+  StaticClass* s = getStatics();
+  s->s_playPhase = 5;
+  s->s_characterChoice = 1;
+  enter(STATE_PLAY);
+  // Left and fire held: the bar paints their pressed frames.
+  s->s_pointerX = 240;
+  s->s_pointerY = 720;
+  step();
+  cGame::runFrame();
+  EXPECT_TRUE(s->s_touchFireHeld);
+  writeScreen("screens_play_touch_bar.png");
+  EXPECT_NE(pixel(240, 720), pixel(240, 660));
+
+  // The faces and world icons come with the start-up and level loads.
+  cGame::openPack(getConstString(66));
+  (*s->s_sprites)[61] = ASprite::createFromPackEntry(6, 3, 0, 0, 1, 1, nullptr);
+  cGame::openPack(getConstString(87));
+  (*s->s_sprites)[60] = ASprite::createFromPackEntry(5, 1, 0, 0, 1, 1, nullptr);
+  cGame::closeResourceStream();
+  cGameScreens::openIconMessageBox(480, 3, 1, 0);
+  s->s_popupOpen = 1;
+  step();
+  writeScreen("screens_icon_box.png");
+  EXPECT_NE(pixel(400, panelTextY() - 100), pixel(200, panelTextY() - 100));  // the face
+  EXPECT_EQ(pixel(40, panelTextY()), 0x000000);
+  tap(200, 200);
+  step();
+  EXPECT_FALSE(s->s_popupOpen);
+
+  cGameScreens::openTwoTextMessageBox(480, 481, 3);
+  s->s_popupOpen = 1;
+  step();
+  writeScreen("screens_two_text_box.png");
+  pressKey(5);
+  step();
+
+  s->s_loadTarget = 10;
+  s->s_targetState = STATE_WORLD_MAP;
+  s->s_nextLoadTarget = -1;
+  enter(STATE_LOADING);
+  for (int i = 0; i < 2; ++i) step();
+  writeScreen("screens_loading_tips.png");
 }

@@ -207,17 +207,19 @@ def splash_logo(d, what):
     w, h = 400, 300
     img = _canvas(w, h)
     colours = [_rgb(c, what) for c in d["bubbles"]]
-    for i, colour in enumerate(colours):
-        angle = math.pi * (0.75 + i * 0.5 / max(1, len(colours) - 1) * 2)
-        cx = w * SCALE / 2 + math.cos(angle) * 54 * SCALE
-        cy = 96 * SCALE + math.sin(angle) * 34 * SCALE
-        _ball(img, cx, cy, 46 * SCALE, colour)
-    _text(img, (w * SCALE / 2, 206 * SCALE), d["name"], 56, _rgb(d["name_colour"], what),
+    # A small cluster as on a playfield: a row of three over a row of two, centred.
+    spots = [(-56, 60), (0, 60), (56, 60), (-28, 108), (28, 108)]
+    for (dx, y), colour in zip(spots, colours):
+        _ball(img, (w / 2 + dx) * SCALE, y * SCALE, 30 * SCALE, colour)
+    _text(img, (w * SCALE / 2, 190 * SCALE), d["name"], 56, _rgb(d["name_colour"], what),
           _rgb(d["outline"], what), what)
-    _text(img, (w * SCALE / 2, 262 * SCALE), d["tagline"], 24, _rgb(d["tagline_colour"], what),
+    _text(img, (w * SCALE / 2, 246 * SCALE), d["tagline"], 24, _rgb(d["tagline_colour"], what),
           (255, 255, 255), what)
+    logo = _down(img)
+    # The frame starts at its top-left corner, so the splash centres it by its size.
+    logo = logo.crop(logo.getchannel("A").getbbox())
     b = _Builder(what)
-    b.frame(b.picture(_down(img), 0, 0))
+    b.frame(b.picture(logo, 0, 0))
     return b.build()
 
 
@@ -273,16 +275,18 @@ def touch_bar(d, what):
 
 def loading(d, what):
     top, bottom = _rgb(d["sky_top"], what), _rgb(d["sky_bottom"], what)
-    img = Image.new("RGBA", (480, 800), (0, 0, 0, 255))
-    dr = ImageDraw.Draw(img)
-    for y in range(800):
-        dr.line((0, y, 480, y), fill=_mix(top, bottom, y / 799) + (255,))
-    big = _canvas(480, 800)
-    for i, (x, y, r, c) in enumerate(d["bubbles"]):
-        _ball(big, x * SCALE, y * SCALE, r * SCALE, _rgb(c, what))
-    img.alpha_composite(_down(big))
     b = _Builder(what)
-    b.frame(b.picture(img, 0, 0))
+    # The sky is bands of exact colours (a quantized gradient would show steps), the bubbles one
+    # picture over it.
+    band = 8
+    sky = []
+    for y in range(0, 800, band):
+        r, g, bl = _mix(top, bottom, y / (800 - band))
+        sky.append(sprite.FrameModule(b.rect(480, band, 0xFF000000 | r << 16 | g << 8 | bl), 0, y))
+    big = _canvas(480, 800)
+    for x, y, r, c in d["bubbles"]:
+        _ball(big, x * SCALE, y * SCALE, r * SCALE, _rgb(c, what))
+    b.frame(sky + b.picture(_down(big), 0, 0))
     # The bar's trough, drawn at y 230: its rectangle 0 is the part the progress fills.
     rx, ry, rw, rh = d["bar"]
     trough = _canvas(rw + 24, rh + 24)
