@@ -83,6 +83,7 @@ class PmrkZNT2;
   VAL(jboolean, s_loadStopsSound, 0)                               \
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
+  VAL(jint, s_targetState, 0)                                      \
   /* Worlds, level packs and collectibles */                       \
   REF(IntArray, s_levelsPerWorld)                                  \
   REF(ObjectArray, s_levelPackNames)                               \
@@ -114,6 +115,46 @@ class PmrkZNT2;
   REF(IntArray, s_hintElements2)                                   \
   REF(IntArray, s_hintElements3)                                   \
   REF(IntArray, s_hintElements4)                                   \
+  /* Menu transitions, the carousel, the arrows and the pages */   \
+  VAL(jint, s_transitionPhase, 0)                                  \
+  VAL(jlong, s_transitionTime, 0)                                  \
+  VAL(jint, s_pendingTransition, 0)                                \
+  VAL(jint, s_carouselAngle, 0)                                    \
+  VAL(jint, s_carouselSpeed, 0)                                    \
+  VAL(jint, s_carouselFace, 0)                                     \
+  VAL(jint, s_carouselTurnState, 0)                                \
+  VAL(jint, s_carouselTurnTime, 0)                                 \
+  VAL(jint, s_carouselRingVisible, 0)                              \
+  VAL(jint, s_carouselLocked, 0)                                   \
+  VAL(jint, s_carouselMenu, 0)                                     \
+  VAL(jint, s_arrowLeftX, 0)                                       \
+  VAL(jint, s_arrowLeftY, 0)                                       \
+  VAL(jint, s_arrowRightX, 0)                                      \
+  VAL(jint, s_arrowRightY, 0)                                      \
+  VAL(jint, s_page, 0)                                             \
+  VAL(jboolean, s_leftArrowHeld, 0)                                \
+  VAL(jboolean, s_rightArrowHeld, 0)                               \
+  VAL(jint, s_pageFirstEntry, 0)                                   \
+  VAL(jint, s_pageEndEntry, 0)                                     \
+  VAL(jint, s_menuItemCount, 0)                                    \
+  VAL(jint, s_pagedGridCount, 0)                                   \
+  VAL(jint, s_pagedGridCellSize, 0)                                \
+  VAL(jint, s_prevPageArrowElement, 0)                             \
+  VAL(jint, s_nextPageArrowElement, 0)                             \
+  REF(ObjectArray, s_panelTexts)                                   \
+  REF(ObjectArray, s_panelValueTexts)                              \
+  REF(IntArray, s_panelLineInfo)                                   \
+  REF(ObjectArray, s_panelPlayers)                                 \
+  /* Saved progress: the stored statistics */                      \
+  VAL(jint, s_stat0, 0)                                            \
+  VAL(jint, s_stat1, 0)                                            \
+  VAL(jint, s_stat2, 0)                                            \
+  VAL(jint, s_stat3, 0)                                            \
+  VAL(jint, s_stat4, 0)                                            \
+  VAL(jint, s_stat9, 0)                                            \
+  VAL(jint, s_stat10, 0)                                           \
+  VAL(jint, s_stat13, 0)                                           \
+  VAL(jint, s_stat14, 0)                                           \
   /* World map and level map */                                    \
   VAL(jint, s_worldMapShownWorld, 0)                               \
   VAL(jint, s_levelMapShown, 0)                                    \
