@@ -330,6 +330,7 @@ class PmrkZNT2;
   VAL(jboolean, s_ignorePointer, 0)                                \
   VAL(jint, s_playPhase, 0)                                        \
   VAL(jint, s_deadLineY, 0)                                        \
+  VAL(jint, s_ceilingY, 0)                                         \
   REF(IntArray, s_listRowTops)                                     \
   REF(IntArray, s_listRowBottoms)                                  \
   REF(IntArray, s_carouselPositions)                               \
@@ -353,6 +354,8 @@ class PmrkZNT2;
   REF(IntArray, s_atanTable256)                                    \
   VAL(jint, s_curveX, 0)                                           \
   VAL(jint, s_curveY, 0)                                           \
+  REF(IntArray, s_fillRow)                                         \
+  VAL(jint, s_fillRowColour, 0)                                    \
   /* Sprites: the sprite table, the shared pixel buffers, measuring */\
   REF(ObjectArray, s_sprites)                                      \
   REF(IntArray, s_decodeBuffer)                                    \
