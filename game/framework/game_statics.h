@@ -258,10 +258,15 @@ class PmrkZNT2;
   REF(ObjectArray, s_bubblePool)                                   \
   REF(ObjectArray, s_liveBubbles)                                  \
   REF(ObjectArray, s_bubbleScratch)                                \
+  VAL(jint, s_popBurstsActive, 0)                                  \
+  VAL(jboolean, s_bubblesPopping, 0)                               \
+  VAL(jint, s_fieldMargin, 0)                                      \
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \
   REF(IntArray, s_eventQueue)                                      \
+  VAL(jint, s_eventCount, 0)                                       \
+  VAL(jint, s_eventsDropped, 0)                                    \
   /* Scene actors and draw lists */                                \
   REF(ObjectArray, s_drawLists)                                    \
   REF(ObjectArray, s_actorPool)                                    \
