@@ -21,6 +21,8 @@ class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class cGame;
 class PmrkZNT2;
+class QXLibPlayer;
+class cActor;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -145,6 +147,11 @@ class PmrkZNT2;
   REF(ObjectArray, s_panelValueTexts)                              \
   REF(IntArray, s_panelLineInfo)                                   \
   REF(ObjectArray, s_panelPlayers)                                 \
+  REF(QXLibPlayer, s_panelPlayer)                                  \
+  REF(cActor, s_panelActor)                                        \
+  REF(QXLibPlayer, s_menuArrowPlayerA)                             \
+  REF(QXLibPlayer, s_menuArrowPlayerB)                             \
+  REF(QXLibPlayer, s_msgIconPlayer)                                \
   /* Saved progress: the stored statistics */                      \
   VAL(jint, s_stat0, 0)                                            \
   VAL(jint, s_stat1, 0)                                            \
@@ -264,6 +271,11 @@ class PmrkZNT2;
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \
+  REF(ObjectArray, s_effectGroupDefs)                              \
+  REF(ObjectArray, s_effectEntryDefs)                              \
+  REF(ObjectArray, s_effectAnimPlayers)                            \
+  VAL(jint, s_effectEntryBudget, 0)                                \
+  VAL(jint, s_liveEffectEntries, 0)                                \
   REF(IntArray, s_eventQueue)                                      \
   VAL(jint, s_eventCount, 0)                                       \
   VAL(jint, s_eventsDropped, 0)                                    \
