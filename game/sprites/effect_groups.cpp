@@ -270,6 +270,15 @@ void cGameEffects::updateEffectGroup(jint group) {
     if (!P || (*P)[4] < 0) continue;
     IntArray& p = *P;  // each p[i] reads the current body, which an allocation may move
     if (mode != EFFECT_MODE_HOMING && mode != EFFECT_MODE_ORBIT) p[4] -= dt;
+    const bool flyingOut = mode == EFFECT_MODE_ORBIT && (*G)[EFFECT_GROUP_RELEASED] != 0;
+    if (flyingOut) {
+      // An orbiting entry's words 2 and 3 hold its radius and turn speed, not a velocity: a
+      // released entry takes its outward velocity before it moves, so that it flies off at the
+      // definition's speed instead of jumping by its radius times the frame time.
+      const jint h = jrem(cGameMath::atan256(gx - pixel(p[0]), gy - pixel(p[1])) + 128, 256);
+      p[2] = cGameMath::cos256(h) * word(d, 4) / 1000;
+      p[3] = cGameMath::cos256(64 - h) * word(d, 4) / 1000;
+    }
     p[0] += p[2] * dt;
     p[1] += p[3] * dt;
     const jint ex = pixel(p[0]), ey = pixel(p[1]);
@@ -284,14 +293,14 @@ void cGameEffects::updateEffectGroup(jint group) {
       const jint speed = (*G)[EFFECT_GROUP_RELEASED] == 1 ? word(d, 4) * 2 : word(d, 4);
       p[2] = cGameMath::cos256(h) * speed / 1000;
       p[3] = cGameMath::cos256(64 - h) * speed / 1000;
-    } else if (mode == EFFECT_MODE_ORBIT && (*G)[EFFECT_GROUP_RELEASED] == 0) {
+    } else if (mode == EFFECT_MODE_ORBIT && !flyingOut) {
       p[8] = jrem(p[8] + p[3] * dt / 1000, 256);
       if (p[10] < p[2]) p[10] += kOrbitGrowth * dt / 1000;
       const jint r = pixel(p[10]);
       const jint degrees = jshr(p[8] * 360, 8);
       p[0] = cGameMath::addCos(gx, r, degrees) * 256;
       p[1] = cGameMath::addSin(gy, r, degrees) * 256;
-    } else if (mode == EFFECT_MODE_ORBIT) {
+    } else if (flyingOut) {
       const jint h = jrem(cGameMath::atan256(gx - ex, gy - ey) + 128, 256);
       p[2] = cGameMath::cos256(h) * word(d, 4) / 1000;
       p[3] = cGameMath::cos256(64 - h) * word(d, 4) / 1000;

@@ -253,8 +253,10 @@ TEST_F(EffectGroupsTest, OrbitEntriesCircleOnAGrowingRadiusThenFlyOff) {
   }
   const double before = distance(0);
   group(g)[EFFECT_GROUP_RELEASED] = 1;
-  frames(25, 40);  // a second straight out at 180 px/s
-  EXPECT_GT(distance(0), before + 150);
+  frames(1, 40);  // no jump by the radius on the first step out
+  EXPECT_NEAR(distance(0), before + 7.2, 2.0);
+  frames(24, 40);  // a second straight out at 180 px/s
+  EXPECT_NEAR(distance(0), before + 180, 10.0);
 }
 
 // An animation of 4 frames and a life of 900 ms: 300 ms per frame, shown from the last frame
