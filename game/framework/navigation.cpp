@@ -187,7 +187,8 @@ jint cGameNavigation::getStatistic(jint id) {
     case STAT_AWARD_SCORE:
     case STAT_EXTRA_LEVELS_DONE:
       if (g_services.computedStatistic) return g_services.computedStatistic(id);
-      return 0;  // Scaffolding: the statistics computed from the progress come with the awards issue.
+      // Scaffolding: the statistics computed from the progress come with the awards issue.
+      return 0;
     default:
       return 0;
   }

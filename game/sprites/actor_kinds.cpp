@@ -198,7 +198,8 @@ void cActor::update() {
 void cActor::paint() {
   switch (m_kind) {
     case ACTOR_KIND_GRADIENT:
-      cGameDrawing::fillGradientRect(m_x, m_y, m_controlX, m_controlY, m_palette, m_colour2, m_steps);
+      cGameDrawing::fillGradientRect(m_x, m_y, m_controlX, m_controlY, m_palette, m_colour2,
+                                     m_steps);
       break;
     case ACTOR_KIND_EMITTER:
       cGameEffects::paintEffectGroup(m_effectGroup, m_palette);

@@ -59,7 +59,8 @@ TEST_F(DrawHelpersTest, GradientWithoutLinesDrawsNothing) {
 TEST_F(DrawHelpersTest, ArrowHeadsPointEachWay) {
   g()->setColor(kInk);
   cGameDrawing::fillArrow(3, 3, ARROW_UP, 3);
-  EXPECT_EQ(ink(0, 0, 7, 4), (std::vector<std::string>{"...#...", "..###..", ".#####.", "#######"}));
+  EXPECT_EQ(ink(0, 0, 7, 4),
+            (std::vector<std::string>{"...#...", "..###..", ".#####.", "#######"}));
   clearCanvas();
   cGameDrawing::fillArrow(3, 0, ARROW_DOWN, 2);
   EXPECT_EQ(ink(1, 0, 5, 3), (std::vector<std::string>{"#####", ".###.", "..#.."}));

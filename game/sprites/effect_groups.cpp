@@ -31,7 +31,9 @@ IntArray* row(ObjectArray* table, jint i) {
   if (!table || i < 0 || i >= table->m_length) return nullptr;
   return static_cast<IntArray*>((*table)[i]);
 }
-IntArray* groupRow(jint g) { return validGroup(g) ? row(getStatics()->s_effectGroups, g) : nullptr; }
+IntArray* groupRow(jint g) {
+  return validGroup(g) ? row(getStatics()->s_effectGroups, g) : nullptr;
+}
 IntArray* entryRow(jint slot) { return row(getStatics()->s_effectEntries, slot); }
 
 ShortArray* defRow(ObjectArray* table, jint d) {

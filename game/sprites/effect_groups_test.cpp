@@ -101,7 +101,8 @@ TEST_F(EffectGroupsTest, DefinitionsLoadWithTheirSpreadsInMilliseconds) {
   cGameEffects::loadEffectDefinitions(packtest::byteArrayOf(data));
   StaticClass* s = getStatics();
   ASSERT_EQ(s->s_effectGroupDefs->m_length, 2);
-  EXPECT_EQ(row(s->s_effectGroupDefs, 0), (std::vector<jint>{0, 0, 0, 0, 0, 0, 1, 100, 60, 1000, 4, 0}));
+  EXPECT_EQ(row(s->s_effectGroupDefs, 0),
+            (std::vector<jint>{0, 0, 0, 0, 0, 0, 1, 100, 60, 1000, 4, 0}));
   EXPECT_EQ(row(s->s_effectEntryDefs, 0), (std::vector<jint>{0, 0, 650, 260, 20, 10}));
   EXPECT_EQ(row(s->s_effectGroupDefs, 1)[11], 12);
   EXPECT_EQ(row(s->s_effectEntryDefs, 1), (std::vector<jint>(6, 0)));

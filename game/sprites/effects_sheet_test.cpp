@@ -79,7 +79,9 @@ TEST_F(EffectsSheetTest, PaintsEveryEffectDefinitionAndDrawingHelper) {
     ASprite* glow = static_cast<ASprite*>((*s->s_sprites)[6]);
     ASprite* spark = static_cast<ASprite*>((*s->s_sprites)[7]);
     ASprite* puff = static_cast<ASprite*>((*s->s_sprites)[8]);
-    for (jint f = 0; f < glow->getAFrameCount(0); ++f) glow->paintAFrame(g, 0, f, x0 + f * 16, 14, 0);
+    for (jint f = 0; f < glow->getAFrameCount(0); ++f) {
+      glow->paintAFrame(g, 0, f, x0 + f * 16, 14, 0);
+    }
     for (jint f = 0; f < puff->getAFrameCount(0); ++f) {
       puff->paintAFrame(g, 0, f, x0 + 100 + f * 18, 14, 0);
     }
