@@ -23,6 +23,8 @@ class javax_microedition_lcdui_Graphics;
 class cGame;
 class PmrkZNT2;
 class javax_microedition_rms_RecordStore;
+class QXLibPlayer;
+class cActor;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -85,6 +87,7 @@ class javax_microedition_rms_RecordStore;
   VAL(jboolean, s_loadStopsSound, 0)                               \
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
+  VAL(jint, s_targetState, 0)                                      \
   /* Worlds, level packs and collectibles */                       \
   REF(IntArray, s_levelsPerWorld)                                  \
   REF(ObjectArray, s_levelPackNames)                               \
@@ -162,6 +165,41 @@ class javax_microedition_rms_RecordStore;
   REF(IntArray, s_hintElements2)                                   \
   REF(IntArray, s_hintElements3)                                   \
   REF(IntArray, s_hintElements4)                                   \
+  /* Menu transitions, the carousel, the arrows and the pages */   \
+  VAL(jint, s_transitionPhase, 0)                                  \
+  VAL(jlong, s_transitionTime, 0)                                  \
+  VAL(jint, s_pendingTransition, 0)                                \
+  VAL(jint, s_carouselAngle, 0)                                    \
+  VAL(jint, s_carouselSpeed, 0)                                    \
+  VAL(jint, s_carouselFace, 0)                                     \
+  VAL(jint, s_carouselTurnState, 0)                                \
+  VAL(jint, s_carouselTurnTime, 0)                                 \
+  VAL(jint, s_carouselRingVisible, 0)                              \
+  VAL(jint, s_carouselLocked, 0)                                   \
+  VAL(jint, s_carouselMenu, 0)                                     \
+  VAL(jint, s_arrowLeftX, 0)                                       \
+  VAL(jint, s_arrowLeftY, 0)                                       \
+  VAL(jint, s_arrowRightX, 0)                                      \
+  VAL(jint, s_arrowRightY, 0)                                      \
+  VAL(jint, s_page, 0)                                             \
+  VAL(jboolean, s_leftArrowHeld, 0)                                \
+  VAL(jboolean, s_rightArrowHeld, 0)                               \
+  VAL(jint, s_pageFirstEntry, 0)                                   \
+  VAL(jint, s_pageEndEntry, 0)                                     \
+  VAL(jint, s_menuItemCount, 0)                                    \
+  VAL(jint, s_pagedGridCount, 0)                                   \
+  VAL(jint, s_pagedGridCellSize, 0)                                \
+  VAL(jint, s_prevPageArrowElement, 0)                             \
+  VAL(jint, s_nextPageArrowElement, 0)                             \
+  REF(ObjectArray, s_panelTexts)                                   \
+  REF(ObjectArray, s_panelValueTexts)                              \
+  REF(IntArray, s_panelLineInfo)                                   \
+  REF(ObjectArray, s_panelPlayers)                                 \
+  REF(QXLibPlayer, s_panelPlayer)                                  \
+  REF(cActor, s_panelActor)                                        \
+  REF(QXLibPlayer, s_menuArrowPlayerA)                             \
+  REF(QXLibPlayer, s_menuArrowPlayerB)                             \
+  REF(QXLibPlayer, s_msgIconPlayer)                                \
   /* World map and level map */                                    \
   VAL(jint, s_worldMapShownWorld, 0)                               \
   VAL(jint, s_levelMapShown, 0)                                    \
@@ -271,6 +309,11 @@ class javax_microedition_rms_RecordStore;
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \
+  REF(ObjectArray, s_effectGroupDefs)                              \
+  REF(ObjectArray, s_effectEntryDefs)                              \
+  REF(ObjectArray, s_effectAnimPlayers)                            \
+  VAL(jint, s_effectEntryBudget, 0)                                \
+  VAL(jint, s_liveEffectEntries, 0)                                \
   REF(IntArray, s_eventQueue)                                      \
   VAL(jint, s_eventCount, 0)                                       \
   VAL(jint, s_eventsDropped, 0)                                    \
@@ -342,6 +385,7 @@ class javax_microedition_rms_RecordStore;
   VAL(jboolean, s_ignorePointer, 0)                                \
   VAL(jint, s_playPhase, 0)                                        \
   VAL(jint, s_deadLineY, 0)                                        \
+  VAL(jint, s_ceilingY, 0)                                         \
   REF(IntArray, s_listRowTops)                                     \
   REF(IntArray, s_listRowBottoms)                                  \
   REF(IntArray, s_carouselPositions)                               \
@@ -365,6 +409,8 @@ class javax_microedition_rms_RecordStore;
   REF(IntArray, s_atanTable256)                                    \
   VAL(jint, s_curveX, 0)                                           \
   VAL(jint, s_curveY, 0)                                           \
+  REF(IntArray, s_fillRow)                                         \
+  VAL(jint, s_fillRowColour, 0)                                    \
   /* Sprites: the sprite table, the shared pixel buffers, measuring */\
   REF(ObjectArray, s_sprites)                                      \
   REF(IntArray, s_decodeBuffer)                                    \
