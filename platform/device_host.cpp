@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/image.h"
 #include "platform/midlet.h"
+#include "platform/player.h"
 #include "platform/resource_archive.h"
 #include "runtime/class_registry.h"
 #include "runtime/exception.h"
@@ -47,8 +48,7 @@ DeviceHost::DeviceHost(Desktop& desktop) : m_desktop(desktop) {
 }
 
 DeviceHost::~DeviceHost() {
-  free(m_backBuffer);
-  m_backBuffer = nullptr;
+  m_backBuffer.reset();
   if (g_host == this) g_host = nullptr;
 }
 
@@ -63,6 +63,9 @@ jint DeviceHost::init() {
     logMessage("DeviceHost: the video subsystem cannot start");
     return 0;
   }
+  // Sound is optional: without an audio device the players stay silent (logged once).
+  m_desktop.initAudio();
+  setWaveOutDevice(&m_desktop.waveOut());
   setProgramFolder(m_desktop.programFolder());
   setSystemClock(hostTicks);
   setSleepHook(hostSleep);
@@ -73,9 +76,14 @@ jint DeviceHost::init() {
   setRuntime(m_runtimeContext);
   RuntimeContext::init(m_runtimeContext);
 
-  size_t pixels = (size_t)kScreenWidth * kScreenHeight;
-  m_backBuffer = static_cast<uint16_t*>(calloc(pixels, sizeof(uint16_t)));
-  ScreenImage* screen = m_backBuffer ? newScreenImage(kScreenWidth, kScreenHeight, m_backBuffer) : nullptr;
+  // The back buffer: an RGB565 surface whose pixels the screen image draws into directly.
+  m_backBuffer = m_desktop.createSurface(565, kScreenWidth, kScreenHeight, 16);
+  ScreenImage* screen = nullptr;
+  if (m_backBuffer && m_backBuffer->depth == 16 && m_backBuffer->width >= kScreenWidth &&
+      m_backBuffer->height >= kScreenHeight) {
+    screen = newScreenImage(kScreenWidth, kScreenHeight,
+                            static_cast<uint16_t*>(m_backBuffer->pixels), m_backBuffer->pitch);
+  }
   if (!screen) {
     logMessage("DeviceHost: no screen image");
     shutDown();
@@ -140,9 +148,13 @@ void DeviceHost::shutDown() {
     delete m_runtimeContext;
     m_runtimeContext = nullptr;
   }
+  // The runtime's end closed every player: nothing is left on the device.
+  setWaveOutDevice(nullptr);
   setSleepHook(nullptr);
   setSystemClock(nullptr);
   setResourceOpener(nullptr);
+  // Nothing draws into the back buffer once the runtime is gone; it goes before the video.
+  m_backBuffer.reset();
   m_desktop.setTaskbarVisible(true);
   m_desktop.shutdown();
   m_windowOpen = false;
@@ -156,7 +168,10 @@ void DeviceHost::quit() {
 }
 
 void DeviceHost::presentBackBuffer() {
-  if (m_windowOpen && m_backBuffer) m_desktop.present(m_backBuffer, kScreenWidth, kScreenHeight, kScreenWidth);
+  if (m_windowOpen && m_backBuffer) {
+    m_desktop.present(static_cast<const uint16_t*>(m_backBuffer->pixels), kScreenWidth,
+                      kScreenHeight, m_backBuffer->pitch / 2);
+  }
 }
 
 void DeviceHost::drainEvents() {
@@ -227,11 +242,14 @@ void DeviceHost::onHostKey(HostKey key) {
       m_desktop.toggleFullScreen();
       break;
     case HostKey::VolumeUp:
-      m_volume = volumeStep(m_volume, true);
+    case HostKey::VolumeDown: {
+      // Device 0's volume is the master gain of every sound.
+      WaveOut& device = m_desktop.waveOut();
+      if (!device.getVolume(WaveOut::kDeviceHandle, m_volume)) break;
+      m_volume = volumeStep(m_volume, key == HostKey::VolumeUp);
+      device.setVolume(WaveOut::kDeviceHandle, m_volume);
       break;
-    case HostKey::VolumeDown:
-      m_volume = volumeStep(m_volume, false);
-      break;
+    }
     case HostKey::None:
       break;
   }
@@ -251,12 +269,14 @@ void DeviceHost::handleEvent(const DesktopEvent& event) {
       sendHideNotify();
       m_desktop.setTaskbarVisible(true);
       break;
+    // A host key reaches the game as well: its press at once, its release after the host's
+    // action (so a game paused by that action sees the release when it is back).
     case DesktopEventType::KeyDown:
-      if (event.hostKey == HostKey::None) sendKeyPressed(event.keyCode);
+      if (event.keyCode != 0) sendKeyPressed(event.keyCode);
       break;
     case DesktopEventType::KeyUp:
       if (event.hostKey != HostKey::None) onHostKey(event.hostKey);
-      else sendKeyReleased(event.keyCode);
+      if (event.keyCode != 0) sendKeyReleased(event.keyCode);
       break;
     case DesktopEventType::PenDown:
       sendPointerPressed(event.x, event.y);

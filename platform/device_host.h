@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/desktop/desktop.h"
 #include "runtime/jtypes.h"
@@ -56,7 +57,8 @@ class DeviceHost {
   uint8_t m_active = 0;
   uint8_t m_running = 1;
   jint m_videoScale = 1;
-  uint16_t* m_backBuffer = nullptr;  // kScreenWidth x kScreenHeight RGB565, the screen image's pixels
+  // kScreenWidth x kScreenHeight RGB565 (the desktop's surface 565): the screen image's pixels.
+  std::unique_ptr<DesktopSurface> m_backBuffer;
   const void* m_stackTop = nullptr;
   uint32_t m_volume = 0xFFFFFFFF;
 

@@ -2,6 +2,7 @@
 // Canvas's synchronous repaint, the MIDlet's life cycle and the shut-down.
 #include "platform/device_host.h"
 
+#include <SDL_keysym.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,6 +126,23 @@ TEST_F(DeviceHostTest, RunsTheCanvasLoopAndShowsItsFrames) {
   EXPECT_TRUE(desktop.isShutDown());
 }
 
+// The screen image draws into the desktop's surface row by row at the surface's pitch, whatever
+// padding a row carries, and the frame shown is the picture drawn.
+TEST_F(DeviceHostTest, TheScreenImageFollowsTheBackBuffersPitch) {
+  for (int padding : {0, 4, 64}) {
+    SCOPED_TRACE(padding);
+    ScriptedDesktop desktop;
+    desktop.setSurfaceRowPadding(padding);
+    runHost(desktop, makeTestMIDlet, 2);
+    EXPECT_EQ(desktop.pixel(9, 9), 0xF800);
+    EXPECT_EQ(desktop.pixel(10, 10), 0x001F);
+    EXPECT_EQ(desktop.pixel(11, 11), 0x001F);
+    EXPECT_EQ(desktop.pixel(12, 11), 0xF800);
+    EXPECT_EQ(desktop.pixel(10, 12), 0xF800);
+    EXPECT_EQ(desktop.pixel(479, 799), 0xF800);
+  }
+}
+
 TEST_F(DeviceHostTest, KeysPenAndFocusReachTheCurrentDisplayable) {
   ScriptedDesktop desktop;
   desktop.inject(1, DesktopEvent::of(DesktopEventType::Activated));
@@ -140,6 +158,50 @@ TEST_F(DeviceHostTest, KeysPenAndFocusReachTheCurrentDisplayable) {
                                        "pointerDragged 110,210", "pointerReleased 120,220", "hideNotify"};
   EXPECT_EQ(g_calls, expected);
   EXPECT_EQ(desktop.fullScreenToggles(), 1);
+}
+
+// Desktop keys, pressed and released, to the calls the game receives and what the window does.
+TEST_F(DeviceHostTest, DesktopKeysReachTheGameAsTheHostGivesThem) {
+  struct Case {
+    int sdlKey;
+    unsigned mod;
+    std::vector<std::string> calls;
+    int iconifies;
+    int fullScreenToggles;
+  };
+  const Case cases[] = {
+      {SDLK_UP, 0, {"keyPressed -1", "keyReleased -1"}, 0, 0},
+      {SDLK_LEFT, 0, {"keyPressed -3", "keyReleased -3"}, 0, 0},
+      {SDLK_SPACE, 0, {"keyPressed -5", "keyReleased -5"}, 0, 0},
+      {SDLK_ESCAPE, 0, {"keyPressed -7", "keyReleased -7"}, 0, 0},  // a soft key, not "leave"
+      {SDLK_5, 0, {"keyPressed 53", "keyReleased 53"}, 0, 0},
+      {SDLK_3, KMOD_LSHIFT, {"keyPressed 35", "keyReleased 35"}, 0, 0},
+      {SDLK_KP2, 0, {"keyPressed -2", "keyReleased -2"}, 0, 0},
+      {SDLK_KP8, 0, {"keyPressed -1", "keyReleased -1"}, 0, 0},
+      {SDLK_KP1, 0, {"keyPressed 55", "keyReleased 55"}, 0, 0},
+      {SDLK_F4, 0, {"keyPressed 285", "hideNotify", "keyReleased 285"}, 1, 0},
+      {SDLK_F3, 0, {"keyPressed 284", "hideNotify", "keyReleased 284"}, 1, 0},
+      {SDLK_F11, 0, {"keyPressed 292", "keyReleased 292"}, 0, 1},
+      {SDLK_F6, 0, {"keyPressed 287", "keyReleased 287"}, 0, 0},
+      // Keys whose release left the game on the phone do nothing on the desktop.
+      {SDLK_UNKNOWN, 0, {}, 0, 0},
+      {SDLK_SLASH, 0, {}, 0, 0},
+      {SDLK_RSUPER, 0, {}, 0, 0},
+      {'q', 0, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sdlKey);
+    g_calls.clear();
+    ScriptedDesktop desktop;
+    desktop.injectDesktopKey(1, true, c.sdlKey, c.mod);
+    desktop.injectDesktopKey(2, false, c.sdlKey);
+    runHost(desktop, makeTestMIDlet, 3);
+    std::vector<std::string> expected = {"startApp"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(desktop.iconifyCount(), c.iconifies + 1);  // the quit iconifies once itself
+    EXPECT_EQ(desktop.fullScreenToggles(), c.fullScreenToggles);
+  }
 }
 
 TEST_F(DeviceHostTest, BacklightChangesNotifyOnceWhileActive) {
@@ -191,6 +253,32 @@ TEST_F(DeviceHostTest, AFailedVideoModeEndsTheStartCleanly) {
   EXPECT_EQ(run.framesPresented, 0u);
   EXPECT_EQ(getRuntime(), nullptr);
   EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(DeviceHostTest, VolumeKeysStepTheMasterGainOfTheSound) {
+  ScriptedDesktop desktop;
+  desktop.setAudioAvailable(true);
+  for (uint32_t f = 1; f <= 3; ++f) desktop.inject(f, DesktopEvent::host(DesktopEventType::KeyUp, HostKey::VolumeDown));
+  desktop.inject(4, DesktopEvent::host(DesktopEventType::KeyUp, HostKey::VolumeUp));
+  runHost(desktop, makeTestMIDlet, 6);
+  uint32_t volume = 0;
+  ASSERT_TRUE(desktop.waveOut().getVolume(WaveOut::kDeviceHandle, volume));
+  EXPECT_EQ(volume, 0xCCCDCCCDu);  // two steps down from full
+  std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(out.find("no audio device"), std::string::npos);
+}
+
+TEST_F(DeviceHostTest, NoAudioDeviceIsOneLogLineAndSilence) {
+  ScriptedDesktop desktop;
+  HostRun run = runHost(desktop, makeTestMIDlet, 3);
+  EXPECT_TRUE(run.started);
+  std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  size_t first = out.find("no audio device");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(out.find("no audio device", first + 1), std::string::npos);
+  EXPECT_EQ(desktop.waveOut().deviceCount(), 0u);
 }
 
 TEST(DeviceHostVolume, StepsTenTimesOverTheRange) {

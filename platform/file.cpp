@@ -1,6 +1,8 @@
 // Files and the byte streams over stdio files.
 #include "platform/file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,20 +45,47 @@ bool nativePath(String* path, std::string* out) {
   return true;
 }
 
-// fopen that only answers regular files: on Linux a folder opens for reading too, and then
-// every read fails and its "size" means nothing.
-FILE* openRegularFile(String* path, const char* mode) {
-  std::string bytes;
-  if (!path || !nativePath(path, &bytes)) return nullptr;
-  FILE* f = fopen(bytes.c_str(), mode);
-  if (!f) return nullptr;
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+// What is at the path: false, logged, when something is there that is not a regular file.
+// Only regular files are ever opened: a pipe or a device could block the open (and the whole
+// program with it), and a folder opens for reading on Linux, after which every read fails and
+// its "size" means nothing.
+bool nothingButRegular(const std::string& bytes) {
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    fclose(f);
+  if (stat(bytes.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  logMessage("%s is %s: it is not opened", bytes.c_str(), kindOf(st.st_mode));
+  return false;
+}
+
+// Opens a regular file and nothing else, never waiting: the open does not block (a pipe that
+// takes the path's place between the check and the open is refused too), then the stream
+// blocks as usual. flags are open(2)'s; mode is fdopen's.
+FILE* openRegularFile(String* path, int flags, const char* mode) {
+  std::string bytes;
+  if (!path || !nativePath(path, &bytes) || !nothingButRegular(bytes)) return nullptr;
+  const int fd = open(bytes.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    if (statted) logMessage("%s is %s: it is not opened", bytes.c_str(), kindOf(st.st_mode));
+    close(fd);
     return nullptr;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, mode);
+  if (!f) close(fd);
   return f;
 }
+
+FILE* openForReading(String* path) { return openRegularFile(path, O_RDONLY, "rb"); }
 
 // The size of an open file by a seek to its end; the position is left at the end.
 jint measureSize(FILE* f) {
@@ -269,7 +298,7 @@ javax_microedition_io_File* newFile(String* name) {
 }
 
 jboolean javax_microedition_io_File::exists() {
-  FILE* f = openRegularFile(m_path, "rb");
+  FILE* f = openForReading(m_path);
   if (!f) return 0;
   fclose(f);
   return 1;
@@ -280,7 +309,7 @@ FileInputStream* javax_microedition_io_File::openInputStream() {
     logWithTrace("file does not exists");
     return nullptr;
   }
-  FILE* f = openRegularFile(m_path, "rb");
+  FILE* f = openForReading(m_path);
   if (!f) {
     logWithTrace("failed");
     return nullptr;
@@ -295,8 +324,7 @@ FileInputStream* javax_microedition_io_File::openInputStream() {
 }
 
 FileOutputStream* javax_microedition_io_File::openOutputStream() {
-  std::string bytes;
-  FILE* f = (m_path && nativePath(m_path, &bytes)) ? fopen(bytes.c_str(), "wb+") : nullptr;
+  FILE* f = openRegularFile(m_path, O_RDWR | O_CREAT | O_TRUNC, "wb+");
   if (!f) {
     logWithTrace("failed");
     return nullptr;
@@ -311,7 +339,7 @@ FileOutputStream* javax_microedition_io_File::openOutputStream() {
 }
 
 jint javax_microedition_io_File::fileSize() {
-  FILE* f = openRegularFile(m_path, "rb");
+  FILE* f = openForReading(m_path);
   if (!f) {
     logWithTrace("file does not exists");
     return 0;
@@ -334,10 +362,29 @@ jboolean javax_microedition_io_File::renameTo(javax_microedition_io_File* target
 jboolean javax_microedition_io_File::deleteFile() {
   std::string bytes;
   if (!nativePath(m_path, &bytes)) return 0;
-  return remove(bytes.c_str()) == 0 ? 1 : 0;
+  if (!nothingButRegular(bytes)) return 0;  // only files are the file layer's to remove
+  return unlink(bytes.c_str()) == 0 ? 1 : 0;
+}
+
+jboolean javax_microedition_io_File::isOtherThanFile() {
+  std::string bytes;
+  if (!nativePath(m_path, &bytes)) return 0;
+  struct stat st;
+  return stat(bytes.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 // ---- helpers ----
+
+std::vector<std::string> namesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  while (const dirent* e = readdir(dir)) {
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  }
+  closedir(dir);
+  return names;
+}
 
 FileInputStream* openFileInput(String* path) {
   javax_microedition_io_File* f = newFile(path);

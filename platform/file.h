@@ -5,6 +5,9 @@
 // lowers its path ('A'..'Z' only), except for a leading program folder, which is kept as it is:
 // names of resources and record stores are case-blind, the folder they live in is not.
 //
+// Only regular files are opened: a folder, a pipe or a device at a path is refused at once with
+// a log line, so no open can wait for a writer or read a folder as an empty file.
+//
 // The checks of the streams log their message with a stack trace and end the call without
 // touching memory or the file: a read answers -1 (not open) or 0 (a bad range), a write writes
 // nothing. Collecting an open stream closes its file.
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runtime/stream.h"
 
@@ -109,11 +113,18 @@ class javax_microedition_io_File : public Object {
   jint fileSize();
   // Moves this file over target, replacing it in one step; false (logged) when that fails.
   jboolean renameTo(javax_microedition_io_File* target);
-  // Removes the file; false when there was none or it could not be removed.
+  // Removes the file; false when there was none, it is not a regular file, or it could not be
+  // removed.
   jboolean deleteFile();
+  // Whether something that is not a regular file (a folder, a pipe, a device) is at the path.
+  jboolean isOtherThanFile();
 
   String* m_path{};
 };
+
+// The names of the entries of a folder given as the C library's bytes ("" is the working
+// folder), without "." and ".."; empty when it cannot be read.
+std::vector<std::string> namesInFolder(const std::string& folder);
 
 // A new File (null when the heap is exhausted).
 javax_microedition_io_File* newFile(String* name);

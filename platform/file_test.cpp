@@ -90,6 +90,33 @@ TEST_F(PlatformFileTest, ExistsSizeAndMissingFiles) {
   }
 }
 
+// Nothing but a regular file is opened: a pipe (whose open would wait for a writer) and a
+// folder are refused at once, for reading and for writing, with a log line naming what they are.
+TEST_F(PlatformFileTest, PipesAndFoldersAreRefusedAtOnce) {
+  makePipe("pipe.bin");
+  fs::create_directory(path("folder.bin"));
+  struct Case {
+    const char* name;
+    const char* what;
+  } cases[] = {{"pipe.bin", "is a pipe"}, {"folder.bin", "is a folder"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    javax_microedition_io_File* f = newFile(newStringFromCString(path(c.name).c_str()));
+    PipeWatch watch(path(c.name));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(f->exists());
+    EXPECT_EQ(f->openInputStream(), nullptr);
+    EXPECT_EQ(f->fileSize(), 0);
+    EXPECT_EQ(f->openOutputStream(), nullptr);
+    EXPECT_FALSE(f->deleteFile());
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(watch.stop()) << "an open waited on the " << c.name;
+    EXPECT_NE(log.find(c.what), std::string::npos) << log;
+    EXPECT_TRUE(f->isOtherThanFile());
+  }
+  EXPECT_FALSE(newFile(newStringFromCString(path("none.bin").c_str()))->isOtherThanFile());
+}
+
 TEST_F(PlatformFileTest, InputStreamReadsSkipsAndMarks) {
   writeCounting("ten.bin", 10);
   FileInputStream* in = openIn("ten.bin");

@@ -199,11 +199,18 @@ void Image::getRGB(IntArray* argb, jint offset, jint scanlength, jint x, jint y,
   }
 }
 
-bool Image::initOnPixels(Image* self, jint width, jint height, uint16_t* pixels) {
+bool Image::initOnPixels(Image* self, jint width, jint height, uint16_t* pixels,
+                         jint rowBytes) {
   registerRefFields(self, {&self->m_pixels});
-  const uint64_t elements = width > 0 && height > 0 ? imageStorageBytes(width, height) / 2 : 0;
+  const int64_t ownStride = width > 0 ? strideBytes(width) : 0;
+  const int64_t stride = rowBytes == 0 ? ownStride : rowBytes;
+  const uint64_t elements =
+      width > 0 && height > 0 && stride >= ownStride && stride % 2 == 0
+          ? (uint64_t)(stride / 2) * (uint64_t)height
+          : 0;
   if (!pixels || elements == 0 || elements > (uint64_t)INT32_MAX) {
-    logMessage("initOnPixels: no pixel memory of %d x %d", width, height);
+    logMessage("initOnPixels: no pixel memory of %d x %d with rows of %d bytes", width, height,
+               rowBytes);
     logStackTrace();
     return false;
   }
@@ -211,19 +218,19 @@ bool Image::initOnPixels(Image* self, jint width, jint height, uint16_t* pixels)
   if (!self->m_pixels) return false;
   self->m_width = width;
   self->m_height = height;
-  self->m_stride = (jint)strideBytes(width);
+  self->m_stride = (jint)stride;
   self->m_mutable = 1;
   self->m_pixelType = PIXEL_TYPE_RGB565;
   return true;
 }
 
-bool ScreenImage::initOnPixels(jint width, jint height, uint16_t* pixels) {
-  return Image::initOnPixels(this, width, height, pixels);
+bool ScreenImage::initOnPixels(jint width, jint height, uint16_t* pixels, jint rowBytes) {
+  return Image::initOnPixels(this, width, height, pixels, rowBytes);
 }
 
-ScreenImage* newScreenImage(jint width, jint height, uint16_t* pixels) {
+ScreenImage* newScreenImage(jint width, jint height, uint16_t* pixels, jint rowBytes) {
   ScreenImage* image = newObject<ScreenImage>();
   if (!image) return nullptr;
-  if (!image->initOnPixels(width, height, pixels)) return nullptr;
+  if (!image->initOnPixels(width, height, pixels, rowBytes)) return nullptr;
   return image;
 }

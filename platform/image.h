@@ -65,11 +65,12 @@ class javax_microedition_lcdui_Image : public Object {
               jint height);
 
   // Makes self an RGB565 mutable image of width x height over pixels, memory the caller owns
-  // and keeps alive as long as the image: rows of rowPixels(width) pixels, height rows. The
-  // image's pixel array only borrows it, so collecting the image frees nothing of it. Answers
-  // false (logged) for a missing memory or a size below 1; the image is then left empty.
+  // and keeps alive as long as the image: height rows, each rowBytes bytes (0: an image's own
+  // stride, rowPixels(width) pixels). The image's pixel array only borrows it, so collecting the
+  // image frees nothing of it. Answers false (logged) for a missing memory, a size below 1 or a
+  // stride that is odd or shorter than the image's own; the image is then left empty.
   static bool initOnPixels(javax_microedition_lcdui_Image* self, jint width, jint height,
-                           uint16_t* pixels);
+                           uint16_t* pixels, jint rowBytes = 0);
 
   // A view of the current pixel body for one drawing call: valid until the next allocation.
   // False, after an empty log line and a stack trace, when the image has no pixel array.
@@ -89,8 +90,9 @@ class ScreenImage : public javax_microedition_lcdui_Image {
   explicit ScreenImage(jint classId = kClassId) : javax_microedition_lcdui_Image(classId) {}
 
   // slot 9: javax_microedition_lcdui_Image::initOnPixels on this image.
-  virtual bool initOnPixels(jint width, jint height, uint16_t* pixels);
+  virtual bool initOnPixels(jint width, jint height, uint16_t* pixels, jint rowBytes);
 };
 
-// The screen image over the host's pixel memory (see initOnPixels), or null (logged).
-ScreenImage* newScreenImage(jint width, jint height, uint16_t* pixels);
+// The screen image over the host's pixel memory (see initOnPixels; rowBytes is the pitch of
+// the host's surface), or null (logged).
+ScreenImage* newScreenImage(jint width, jint height, uint16_t* pixels, jint rowBytes = 0);

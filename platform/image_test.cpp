@@ -388,7 +388,24 @@ TEST_F(ImageScreenTest, WrapsTheHostPixelsAndReleasesNothing) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(newScreenImage(0, 3, m_host.data()), nullptr);
   EXPECT_EQ(newScreenImage(kWidth, kHeight, nullptr), nullptr);
+  EXPECT_EQ(newScreenImage(kWidth, kHeight, m_host.data(), 10), nullptr);  // shorter than a row
+  EXPECT_EQ(newScreenImage(kWidth, kHeight, m_host.data(), 13), nullptr);  // half a pixel
   EXPECT_NE(testing::internal::GetCapturedStdout().find("initOnPixels"), std::string::npos);
+}
+
+// Rows of the host's memory may be longer than the image's own: the image steps by them.
+TEST_F(ImageScreenTest, DrawsAtTheRowLengthOfTheHostMemory) {
+  m_host.assign(8 * kHeight, 0x1234);
+  ScreenImage* screen = newScreenImage(kWidth, kHeight, m_host.data(), 16);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->m_stride, 16);
+  javax_microedition_lcdui_Graphics* g = screen->getGraphics();
+  g->setColor(0xFFFFFF);
+  g->fillRect(3, 0, 10, 10);  // clipped to the image's 5 x 3: never into a row's padding
+  m_expected.assign(m_host.size(), 0x1234);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 3; x < kWidth; ++x) m_expected[y * 8 + x] = 0xFFFF;
+  EXPECT_EQ(m_host, m_expected);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ constexpr char kUnsafeNameChars[] = "/:*?<>|";
 
 // A temporary file is the final name with this added, in the same folder.
 constexpr char kTemporarySuffix[] = ".tmp";
+// How many temporary names a save tries before it gives up.
+constexpr jint kTemporaryNames = 16;
 
 enum : jint {
   kPosOpen = 1,
@@ -94,12 +96,25 @@ String* indexPathFor(String* name) {
   return path->toString();
 }
 
-String* withSuffix(String* path, const char* suffix) {
-  StringBuffer* sb = newStringBuffer(path ? path->length() + 8 : 16);
-  if (!sb) return nullptr;
-  sb->appendString(path);
-  sb->appendCString(suffix);
-  return sb->toString();
+// A temporary name beside path that nothing but a file (a leftover of an interrupted save, which
+// is written over) occupies: path + ".tmp", else path + ".1.tmp", ".2.tmp", ...; null when
+// every one is taken.
+javax_microedition_io_File* freeTemporaryFile(String* path) {
+  for (jint n = 0; n < kTemporaryNames; ++n) {
+    StringBuffer* sb = newStringBuffer(path ? path->length() + 16 : 16);
+    if (!sb) return nullptr;
+    sb->appendString(path);
+    if (n > 0) {
+      sb->appendCString(".");
+      sb->appendInt(n);
+    }
+    sb->appendCString(kTemporarySuffix);
+    javax_microedition_io_File* temporary = newFile(sb->toString());
+    if (!temporary) return nullptr;
+    if (!temporary->isOtherThanFile()) return temporary;
+  }
+  logMessage("%s: no free temporary name beside it", nativeText(path).c_str());
+  return nullptr;
 }
 
 // Replaces the file at path: fill writes the new content into a temporary file beside it, which
@@ -108,7 +123,7 @@ String* withSuffix(String* path, const char* suffix) {
 template <class Fill>
 bool replaceFile(String* path, Fill fill) {
   javax_microedition_io_File* target = newFile(path);
-  javax_microedition_io_File* temporary = newFile(withSuffix(path, kTemporarySuffix));
+  javax_microedition_io_File* temporary = freeTemporaryFile(path);
   if (!target || !temporary) return false;
   FileOutputStream* out = temporary->openOutputStream();
   if (!out) {
@@ -160,17 +175,30 @@ void RecordStore::init(RecordStore* self, String* path, jboolean exists) {
   self->m_recordIds = newObject<java_util_Vector>();
   if (!self->m_recordIds) return;
   java_util_Vector::init(self->m_recordIds, 10, 0);
-  if (exists && !self->readIndex()) {
-    logMessage("record store index %s is damaged: the store reads as empty",
+  jint indexLast = -1;
+  if (exists && self->readIndex(&indexLast)) return;
+  // A damaged index, or none beside record files that a first save wrote before it was cut
+  // short: the records are listed from their files.
+  self->m_recordIds->removeAllElements();
+  self->m_lastRecordId = 0;
+  jint found = self->rebuildFromRecordFiles(indexLast);
+  if (found < 0) {
+    // Without the list an addRecord could hand out an id whose file holds a record.
+    logMessage("record store %s cannot list its record files: the store is not opened",
                nativeText(path).c_str());
-    self->m_recordIds->removeAllElements();
-    self->m_lastRecordId = 0;
+    self->m_recordIds = nullptr;
+  } else if (exists) {
+    logMessage("record store index %s is damaged: rebuilt from %d record files, last id %d",
+               nativeText(path).c_str(), found, self->m_lastRecordId);
+  } else if (found > 0) {
+    logMessage("record store %s has no index: rebuilt from %d record files, last id %d",
+               nativeText(path).c_str(), found, self->m_lastRecordId);
   }
 }
 
 // Reads the whole index or nothing: false when the file is short, longer than its count says,
 // or holds ids that no sequence of saves can have written.
-bool RecordStore::readIndex() {
+bool RecordStore::readIndex(jint* indexLast) {
   FileInputStream* in = openFileInput(m_fileName);
   if (!in) return false;
   const jint size = in->m_size;
@@ -180,6 +208,11 @@ bool RecordStore::readIndex() {
     return false;
   }
   jint last = data->readInt();
+  if (catchPendingException(kPosIndexHeader, kIndexCatches) != kNothingPending) {
+    in->close();
+    return false;
+  }
+  *indexLast = last < 0 ? -1 : last;
   jint count = data->readInt();
   if (catchPendingException(kPosIndexHeader, kIndexCatches) != kNothingPending || last < 0 ||
       count < 0 || count > last || count > kMaxRecordIds ||
@@ -209,6 +242,54 @@ bool RecordStore::readIndex() {
   }
   m_lastRecordId = last;
   return true;
+}
+
+jint RecordStore::rebuildFromRecordFiles(jint indexLast) {
+  // A record file's name is the one of record 0 with the 0 replaced by the id in decimal.
+  StringBuffer* sb = newStringBuffer(m_fileName ? m_fileName->length() + 16 : 32);
+  if (!sb) return -1;
+  sb->appendString(m_fileName);
+  sb->appendString(getConstString(kConstRecordInfix));
+  javax_microedition_io_File* beforeId = newFile(sb->toString());
+  javax_microedition_io_File* zero = recordFile(0);
+  if (!beforeId || !zero) return -1;
+  const std::string prefix = nativeText(beforeId->m_path);
+  const std::string whole = nativeText(zero->m_path);
+  if (whole.size() <= prefix.size() || whole.compare(0, prefix.size(), prefix) != 0) return -1;
+  const std::string suffix = whole.substr(prefix.size() + 1);
+  const size_t slash = prefix.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
+  const std::string start = prefix.substr(folder.size());
+
+  std::vector<jint> ids;
+  for (const std::string& name : namesInFolder(folder)) {
+    if (name.size() <= start.size() + suffix.size() || name.compare(0, start.size(), start) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
+    // The decimal form of an id: no sign, no leading 0, at most 0x7FFFFFFF.
+    if (digits.size() > 10 || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const int64_t id = std::stoll(digits);
+    if (id > INT_MAX) continue;
+    javax_microedition_io_File* file = recordFile((jint)id);
+    if (file && file->exists()) ids.push_back((jint)id);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
+  // Even a record that cannot be listed keeps its id from being handed out again.
+  jint last = std::max(indexLast, ids.empty() ? 0 : ids.back());
+  for (jint id : ids) {
+    java_lang_Integer* value = java_lang_Integer::valueOf(id);
+    jint before = m_recordIds->m_elementCount;
+    if (value) java_util_Vector::addElement(m_recordIds, value);
+    if (m_recordIds->m_elementCount != before + 1)
+      logMessage("record store %s: no room to list record %d", nativeText(m_fileName).c_str(), id);
+  }
+  m_lastRecordId = last;
+  return m_recordIds->m_elementCount;
 }
 
 // ---- reading ----

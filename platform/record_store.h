@@ -9,12 +9,16 @@
 // The index file is big-endian: the last id handed out, the number N of records, then the N
 // record ids. A record file holds the record's bytes and nothing else.
 //
-// Every file is written to a temporary file beside it (its name plus ".tmp"), pushed to the
+// Every file is written to a temporary file beside it (its name plus ".tmp", or the first free
+// name of ".1.tmp", ".2.tmp", ... when something that is not a file is in the way), pushed to the
 // disk, and only then renamed over the old one, so a save that is interrupted at any point
 // leaves either the old file or the new one whole. An index file that is short or does not make
-// sense (a negative or oversized count, an id outside 1..last id, an id twice) reads as an empty
-// store whose next record is id 1 again, so the next save is read back by the next run; a record
-// file that cannot be read whole reads as missing (null), never as part of a record.
+// sense (a negative or oversized count, a size that does not match it, an id outside 1..last
+// id, an id twice) is rebuilt from the record files that are there: every one is listed again,
+// in the order of their ids, and the last id is the larger of the index's own (when it could be
+// read) and the highest record file's, so no record is lost and no id is handed out twice; a
+// store created where record files but no index are (a first save cut short) lists them too. A
+// record file that cannot be read whole reads as missing (null), never as part of a record.
 #pragma once
 
 #include "runtime/array.h"
@@ -94,7 +98,12 @@ class javax_microedition_rms_RecordStore : public Object {
 
  private:
   bool ensureOpen();
-  bool readIndex();
+  // Reads the whole index; false when it is damaged. *indexLast is the last id it gives, or -1
+  // when even that cannot be read.
+  bool readIndex(jint* indexLast);
+  // Lists the ids of the record files that exist (see above); their number, or -1 when the id
+  // list could not be built.
+  jint rebuildFromRecordFiles(jint indexLast);
   // The record file's path before lowering.
   String* recordPath(jint id);
   // The index of id in m_recordIds, or -1.

@@ -200,49 +200,87 @@ TEST_F(PlatformRecordStoreTest, ClosedStoreRefusesWork) {
   EXPECT_EQ(open("closing", false)->getNumRecords(), 0);  // a new open works again
 }
 
-// Index files as damage or a crash of another program may leave them. Each reads as an empty
-// store, and the next save (a new record 1, as a game without records writes) is read back.
-TEST_F(PlatformRecordStoreTest, DamagedIndexReadsAsEmptyAndTheNextSaveSticks) {
-  const Bytes good = {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2};
+// Index files as damage or a crash of another program may leave them, beside whole record
+// files 1 and 3. Each is rebuilt from the record files: both are listed and read, the next id is
+// past the larger of the index's last id and the highest record, no byte of a record changes,
+// and the next start reads them all.
+TEST_F(PlatformRecordStoreTest, DamagedIndexIsRebuiltFromTheRecordFiles) {
+  const Bytes good = {0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3};
   struct Case {
     const char* what;
     Bytes index;
+    jint nextId;
   } cases[] = {
-      {"empty", {}},
-      {"4 bytes", Bytes(good.begin(), good.begin() + 4)},
-      {"header only, ids lost", Bytes(good.begin(), good.begin() + 8)},
-      {"last id cut", Bytes(good.begin(), good.end() - 1)},
-      {"one byte too many", [&] { Bytes b = good; b.push_back(0); return b; }()},
-      {"negative count", {0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF}},
-      {"negative last id", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}},
-      {"count above last id", {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {"id 0", {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2}},
-      {"id above last id", {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3}},
-      {"id twice", {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2}},
-      {"huge count", {0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF}},
+      {"empty", {}, 4},
+      {"last id cut", {0, 0, 9}, 4},
+      {"4 bytes: last id 9 only", {0, 0, 0, 9}, 10},
+      {"header only, ids lost", Bytes(good.begin(), good.begin() + 8), 4},
+      {"last id cut off the end", Bytes(good.begin(), good.end() - 1), 4},
+      {"one byte too many", [&] { Bytes b = good; b.push_back(0); return b; }(), 4},
+      {"count above the ids", {0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 3}, 4},
+      {"count below the ids", {0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3}, 4},
+      {"negative count, last id 12", {0, 0, 0, 12, 0xFF, 0xFF, 0xFF, 0xFF}, 13},
+      {"negative last id", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, 4},
+      {"count above last id", {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1}, 4},
+      {"id 0", {0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3}, 4},
+      {"id above last id", {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3}, 4},
+      {"id twice", {0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 3}, 4},
+      {"huge count", {0, 0, 0, 3, 0x7F, 0xFF, 0xFF, 0xFF}, 4},
   };
+  // Names that are not record files of the store, and a folder with a record's name.
+  writeFile("rms_hurt.rms_r01.rms", {1});
+  writeFile("rms_hurt.rms_rx.rms", {1});
+  writeFile("rms_hurt.rms_r99999999999.rms", {1});
+  writeFile("rms_hurt.rms_r1.rms.tmp", {1});
+  writeFile("rms_other.rms_r7.rms", {1});
+  fs::create_directory(m_dir + "rms_hurt.rms_r5.rms");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    for (const char* name : {"rms_hurt.rms_r4.rms", "rms_hurt.rms_r10.rms", "rms_hurt.rms_r13.rms"})
+      fs::remove(m_dir + name);
     writeFile("rms_hurt.rms", c.index);
     writeFile("rms_hurt.rms_r1.rms", {9, 9, 9});
+    writeFile("rms_hurt.rms_r3.rms", {3});
     RecordStore* store = open("hurt", false);
     ASSERT_NE(store, nullptr);
     EXPECT_NE(m_lastLog.find("damaged"), std::string::npos) << m_lastLog;
-    EXPECT_EQ(store->getNumRecords(), 0);
-    EXPECT_EQ(store->getRecord(1), nullptr);  // not the stale bytes
-    EXPECT_EQ(takePending(), kClass_javax_microedition_rms_InvalidRecordIDException);
-    EXPECT_EQ(store->addRecord(array({5, 6}), 0, 2), 1);
+    EXPECT_EQ(store->getNumRecords(), 2);
+    EXPECT_EQ(store->getNextRecordID(), c.nextId);
+    EXPECT_EQ(bytesOf(store->getRecord(1)), (Bytes{9, 9, 9}));
+    EXPECT_EQ(bytesOf(store->getRecord(3)), (Bytes{3}));
+    EXPECT_EQ(open("hurt", false)->getNumRecords(), 2);  // a start that saves nothing reads them too
+    store->setRecord(1, array({9, 9, 9}), 0, 3);         // as the game saves its one record
+    EXPECT_EQ(takePending(), -1);
+    EXPECT_EQ(store->addRecord(array({5, 6}), 0, 2), c.nextId);
+    EXPECT_EQ(readFile("rms_hurt.rms_r1.rms"), (Bytes{9, 9, 9}));
+    EXPECT_EQ(readFile("rms_hurt.rms_r3.rms"), (Bytes{3}));
+
     RecordStore* again = open("hurt", false);
-    EXPECT_EQ(again->getNumRecords(), 1);
-    EXPECT_EQ(bytesOf(again->getRecord(1)), (Bytes{5, 6}));
+    EXPECT_EQ(m_lastLog.find("damaged"), std::string::npos) << m_lastLog;  // mended by the save
+    EXPECT_EQ(again->getNumRecords(), 3);
+    EXPECT_EQ(bytesOf(again->getRecord(1)), (Bytes{9, 9, 9}));
+    EXPECT_EQ(bytesOf(again->getRecord(3)), (Bytes{3}));
+    EXPECT_EQ(bytesOf(again->getRecord(c.nextId)), (Bytes{5, 6}));
   }
-  // The good index itself is read.
+  // Record files without an index (a first save cut short before its index): a store created
+  // there lists them and adds after them.
+  for (const char* name : {"rms_hurt.rms", "rms_hurt.rms_r4.rms", "rms_hurt.rms_r10.rms",
+                           "rms_hurt.rms_r13.rms"})
+    fs::remove(m_dir + name);
+  RecordStore* created = open("hurt");
+  EXPECT_NE(m_lastLog.find("no index"), std::string::npos) << m_lastLog;
+  EXPECT_EQ(created->getNumRecords(), 2);
+  EXPECT_EQ(created->addRecord(array({4}), 0, 1), 4);
+  EXPECT_EQ(readFile("rms_hurt.rms_r1.rms"), (Bytes{9, 9, 9}));
+
+  // The good index itself is read as it stands, and no folder is scanned for it.
   writeFile("rms_hurt.rms", good);
   writeFile("rms_hurt.rms_r2.rms", {2});
   RecordStore* store = open("hurt", false);
   EXPECT_EQ(m_lastLog.find("damaged"), std::string::npos) << m_lastLog;
   EXPECT_EQ(store->getNumRecords(), 2);
-  EXPECT_EQ(bytesOf(store->getRecord(2)), (Bytes{2}));
+  EXPECT_FALSE(store->hasRecord(2));
+  EXPECT_EQ(store->getNextRecordID(), 4);
 }
 
 TEST_F(PlatformRecordStoreTest, UnreadableRecordReadsAsMissing) {
@@ -282,34 +320,56 @@ TEST_F(PlatformRecordStoreTest, InterruptedAndFailedSavesKeepTheOldRecord) {
   EXPECT_FALSE(exists("rms_safe.rms_r1.rms.tmp"));
   EXPECT_FALSE(exists("rms_safe.rms.tmp"));
 
-  // A folder in the way of the temporary files: nothing can be written.
+  // A folder in the way of the temporary files: the saves take the next free name.
   fs::create_directory(m_dir + "rms_safe.rms_r1.rms.tmp");
   fs::create_directory(m_dir + "rms_safe.rms_r2.rms.tmp");
-  std::string message;
+  fs::create_directory(m_dir + "rms_safe.rms.tmp");
   testing::internal::CaptureStdout();
   again->setRecord(1, array({3, 3, 3}), 0, 3);
+  EXPECT_EQ(takePending(), -1);
+  EXPECT_EQ(again->addRecord(array({4}), 0, 1), 2);
+  EXPECT_EQ(takePending(), -1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(readFile("rms_safe.rms_r1.rms"), (Bytes{3, 3, 3}));
+  EXPECT_EQ(readFile("rms_safe.rms_r2.rms"), (Bytes{4}));
+  EXPECT_EQ(files(), (std::vector<std::string>{"rms_safe.rms", "rms_safe.rms.tmp",
+                                               "rms_safe.rms_r1.rms", "rms_safe.rms_r1.rms.tmp",
+                                               "rms_safe.rms_r2.rms", "rms_safe.rms_r2.rms.tmp"}));
+
+  // Every temporary name is taken: nothing can be written, the store stays as it was.
+  auto temporaries = [&](const std::string& name, bool block) {
+    for (int n = 0; n < 16; ++n) {
+      std::string folder = m_dir + name + (n == 0 ? "" : "." + std::to_string(n)) + ".tmp";
+      if (block) fs::create_directory(folder);
+      else fs::remove(folder);
+    }
+  };
+  temporaries("rms_safe.rms_r1.rms", true);
+  temporaries("rms_safe.rms_r3.rms", true);
+  temporaries("rms_safe.rms", true);
+  std::string message;
+  testing::internal::CaptureStdout();
+  again->setRecord(1, array({5}), 0, 1);
   EXPECT_EQ(takePending(&message), kClass_javax_microedition_rms_RecordStoreException);
   EXPECT_EQ(again->addRecord(array({4}), 0, 1), 0);
   EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(message, "Record store could not be written");
-  EXPECT_EQ(again->getNumRecords(), 1);
-  EXPECT_EQ(again->getNextRecordID(), 2);
-  EXPECT_EQ(readFile("rms_safe.rms_r1.rms"), (Bytes{2, 2}));
+  EXPECT_EQ(again->getNumRecords(), 2);
+  EXPECT_EQ(again->getNextRecordID(), 3);
+  EXPECT_EQ(readFile("rms_safe.rms_r1.rms"), (Bytes{3, 3, 3}));
 
   // The index cannot be written: the record added is not listed, here or in the next open.
-  fs::remove(m_dir + "rms_safe.rms_r2.rms.tmp");
-  fs::create_directory(m_dir + "rms_safe.rms.tmp");
-  testing::internal::CaptureStdout();
+  temporaries("rms_safe.rms_r3.rms", false);
   EXPECT_EQ(again->addRecord(array({4}), 0, 1), 0);
   EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
   again->deleteRecord(1);
   EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(again->getNumRecords(), 1);
-  EXPECT_EQ(again->getNextRecordID(), 2);
-  EXPECT_EQ(readFile("rms_safe.rms"), (Bytes{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
-  EXPECT_EQ(bytesOf(open("safe", false)->getRecord(1)), (Bytes{2, 2}));
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("no free temporary name"), std::string::npos) << log;
+  EXPECT_EQ(again->getNumRecords(), 2);
+  EXPECT_EQ(again->getNextRecordID(), 3);
+  EXPECT_EQ(readFile("rms_safe.rms"), (Bytes{0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}));
+  EXPECT_EQ(bytesOf(open("safe", false)->getRecord(1)), (Bytes{3, 3, 3}));
 }
 
 TEST_F(PlatformRecordStoreTest, BadRangeWritesNothing) {

@@ -163,6 +163,17 @@ TEST_F(PlatformArchiveTest, MissingArchiveGivesNoResourcesAndIsNotReadAgain) {
   EXPECT_FALSE(lookUp("a.bin", &got));
 }
 
+TEST_F(PlatformArchiveTest, AnArchiveThatIsAPipeIsRefusedWithoutWaiting) {
+  makePipe("data.bar");
+  PipeWatch watch(m_dir + "data.bar");
+  testing::internal::CaptureStdout();
+  Bytes got;
+  EXPECT_FALSE(lookUp("a.bin", &got));
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(watch.stop()) << "the archive's open waited for a writer";
+  EXPECT_NE(log.find("data.bar is a pipe"), std::string::npos) << log;
+}
+
 // A three-entry archive, damaged in one way per case.
 TEST_F(PlatformArchiveTest, DamagedArchivesGiveMissingResources) {
   const std::vector<Entry> entries = {

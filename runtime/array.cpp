@@ -28,9 +28,9 @@ A* newArray(jint length) {
   array->m_body = body;
   if (body) {
     RuntimeContext* rt = getRuntime();
-    VirtualMemoryManager* buffers = rt ? rt->m_bufferHeap : nullptr;
-    // A body from the system heap never moves and needs no owner.
-    if (buffers && buffers->contains(body)) setFragmentRelocPointer(buffers, body, &array->m_body);
+    // A body that had to come from the system heap (the buffer heap is full) never moves and
+    // has no owner to record: the registration logs that, as it does for a long string.
+    setFragmentRelocPointer(rt ? rt->m_bufferHeap : nullptr, body, &array->m_body);
   } else {
     array->m_length = 0;
   }

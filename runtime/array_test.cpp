@@ -91,6 +91,38 @@ TEST_F(ArrayTest, CreationChecksTheLengthAndTheBodySize) {
   }
 }
 
+// A small buffer heap that a body cannot fit into; the stress mode would rearrange it.
+class ArraySmallBufferHeapTest : public ArrayTest {
+ protected:
+  void SetUp() override {
+    ArrayTest::SetUp();
+    m_stress = gcStressMode();
+    setGcStressMode(false);
+    replaceBufferHeap(1024);
+  }
+  void TearDown() override {
+    ArrayTest::TearDown();
+    setGcStressMode(m_stress);
+  }
+  bool m_stress = false;
+};
+
+TEST_F(ArraySmallBufferHeapTest, ABodyFromTheSystemHeapIsLoggedAndStillUsable) {
+  ByteArray* a = nullptr;
+  std::string log = logOf([&] { a = newByteArray(2000); });
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->m_body, nullptr);
+  EXPECT_FALSE(context()->m_bufferHeap->contains(a->m_body));
+  EXPECT_NE(log.find("setFragmentRelocPointer\nstacktrace:"), std::string::npos) << log;
+  EXPECT_EQ((*a)[1999], 0);
+  (*a)[1999] = 7;
+  EXPECT_EQ((*a)[1999], 7);
+  // A body that fits is owned by the buffer heap and logs nothing.
+  ByteArray* small = nullptr;
+  EXPECT_EQ(logOf([&] { small = newByteArray(16); }), "");
+  EXPECT_TRUE(ownedByBufferHeap(small));
+}
+
 std::string digits(IntArray* a) {
   std::string out;
   for (jint i = 0; i < a->m_length; ++i) out += (char)('0' + (*a)[i]);

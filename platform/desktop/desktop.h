@@ -13,15 +13,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/desktop/wave_out.h"
 #include "runtime/jtypes.h"
 
 // The game's screen: the window's size in pixels and the size the screen metrics report.
 inline constexpr int kScreenWidth = 480;
 inline constexpr int kScreenHeight = 800;
 
-// Keys the host handles itself on their release; they never reach the game.
+// Keys the host acts on at their release, just before the game gets the release.
 enum class HostKey : uint8_t {
   None,
   Dialer,      // start the phone's dialer
@@ -32,8 +34,8 @@ enum class HostKey : uint8_t {
 };
 
 enum class DesktopEventType : uint8_t {
-  KeyDown,        // keyCode (a MIDP key code) or hostKey
-  KeyUp,          // keyCode or hostKey
+  KeyDown,        // keyCode (a MIDP key code), with hostKey for a host key
+  KeyUp,          // keyCode, with hostKey for a host key
   PenDown,        // x, y: the left mouse button went down
   PenMove,        // x, y: the mouse moved while the left button is held
   PenUp,          // x, y: the left mouse button went up
@@ -46,7 +48,7 @@ enum class DesktopEventType : uint8_t {
 
 struct DesktopEvent {
   DesktopEventType type = DesktopEventType::Quit;
-  jint keyCode = 0;  // key events: the MIDP key code, 0 when hostKey is set
+  jint keyCode = 0;  // key events: the MIDP key code the game gets, 0 for none
   HostKey hostKey = HostKey::None;
   jint x = 0;  // pen events: position on the screen, 0..kScreenWidth-1
   jint y = 0;  // pen events: position on the screen, 0..kScreenHeight-1
@@ -80,6 +82,22 @@ struct DesktopEvent {
 struct ScreenSize {
   int width;
   int height;
+};
+
+// A software pixel surface made by the desktop (createSurface): height rows of width pixels of
+// depth bits, rows pitch bytes apart (a row may carry padding past its pixels). The pixels start
+// black and stay where they are until the surface is destroyed.
+class DesktopSurface {
+ public:
+  virtual ~DesktopSurface() = default;
+  void* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+  int pitch = 0;  // bytes per row
+  uint32_t redMask = 0;
+  uint32_t greenMask = 0;
+  uint32_t blueMask = 0;
 };
 
 class Desktop {
@@ -125,4 +143,18 @@ class Desktop {
   virtual void setTaskbarVisible(bool visible) = 0;
   // Starts the dialer and waits for it to end; false when it could not be started.
   virtual bool launchDialer() = 0;
+
+  // A software surface in the layout surfaceFormat (surface_format.h) gives for code, width,
+  // height and depth (565, 16 bits: RGB565, the host's back buffer). Null, after a log line, when
+  // that layout is refused or the surface cannot be made.
+  virtual std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
+                                                        int depth) = 0;
+
+  // ---- Sound ----
+  // Opens the audio output that the wave-out device mixes into. False, with one log line, when
+  // the desktop has no audio device: the wave-out device then reports none and the game is
+  // silent.
+  virtual bool initAudio() = 0;
+  // The wave-out device of the sound players; it lives as long as the desktop.
+  virtual WaveOut& waveOut() = 0;
 };

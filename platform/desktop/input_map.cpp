@@ -35,6 +35,52 @@ jint mapKeyCode(jint symbol) {
   return symbol;
 }
 
+jint remapPhoneSymbol(jint symbol) {
+  switch (symbol) {
+    case SDLK_KP2: return SDLK_DOWN;
+    case SDLK_KP8: return SDLK_UP;
+    case SDLK_UP: return SDLK_LEFT;
+    case SDLK_DOWN: return SDLK_RIGHT;
+    default: return symbol;
+  }
+}
+
+jint scancodeSymbol(jint scancode, jint symbol) {
+  // The phone's scancodes 16..111; 0 marks one that is not listed.
+  static constexpr jint kFirst = 16;
+  static constexpr jint kTable[] = {
+      'a',         SDLK_KP_DIVIDE, SDLK_KP2, SDLK_KP4, SDLK_KP7, SDLK_KP5, SDLK_KP6, 'h',   // 16..23
+      'i',         'j',            'k',      'l',      'm',      'n',      'o',      'p',   // 24..31
+      'q',         SDLK_KP8,       SDLK_KP_MULTIPLY, SDLK_KP9, 'u', SDLK_KP3, 'w', SDLK_KP1,  // 32..39
+      'y',         'z',            0,        0,        0,        0,        0,        0,     // 40..47
+      0,           SDLK_BACKSPACE, 0,        0,        0,        0,        SDLK_RETURN, 0,  // 48..55
+      0, 0, 0, 0, 0, 0, 0, 0,  // 56..63
+      0, 0, 0, 0, 0, 0, 0, 0,  // 64..71
+      0, 0, 0, 0, 0, 0, 0, 0,  // 72..79
+      0, 0, 0, 0, 0, 0, 0, 0,  // 80..87
+      0, 0, 0, 0, 0, 0, 0, 0,  // 88..95
+      0, 0, 0, 0, 0, 0, 0, 0,  // 96..103
+      0,           0,              SDLK_DOWN, 0,      SDLK_UP,  SDLK_LEFT, 0,      SDLK_RIGHT,  // 104..111
+  };
+  static_assert(sizeof kTable / sizeof kTable[0] == 111 - kFirst + 1);
+  if (scancode < kFirst || scancode > 111) return symbol;
+  const jint listed = kTable[scancode - kFirst];
+  return listed != 0 ? listed : symbol;
+}
+
+bool isDroppedPhoneSymbol(jint symbol) {
+  return (symbol >= '0' && symbol <= '9') || symbol == SDLK_RETURN || symbol == SDLK_RIGHT ||
+         symbol == SDLK_LEFT;
+}
+
+bool phoneKeySymbol(jint sdlSymbol, jint scancode, jint* symbol) {
+  // The scancode's symbol replaces the remapped one; it is not remapped again.
+  const jint s = scancodeSymbol(scancode, remapPhoneSymbol(sdlSymbol));
+  if (isDroppedPhoneSymbol(s)) return false;
+  *symbol = s;
+  return true;
+}
+
 // The desktop's key to the phone's key symbol, or 0 for a key the game does not use.
 static jint desktopSymbol(int sdlKey, unsigned sdlMod) {
   const bool shift = (sdlMod & KMOD_SHIFT) != 0;
@@ -60,7 +106,8 @@ static jint desktopSymbol(int sdlKey, unsigned sdlMod) {
     default: break;
   }
   if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return sdlKey;
-  if (sdlKey >= SDLK_KP0 && sdlKey <= SDLK_KP9) return sdlKey;
+  // Keypad 2 and 8 are the phone's down and up keys.
+  if (sdlKey >= SDLK_KP0 && sdlKey <= SDLK_KP9) return remapPhoneSymbol(sdlKey);
   return 0;
 }
 
@@ -78,8 +125,8 @@ static HostKey desktopHostKey(int sdlKey) {
 DesktopKey translateDesktopKey(int sdlKey, unsigned sdlMod) {
   DesktopKey key;
   key.hostKey = desktopHostKey(sdlKey);
-  if (key.hostKey != HostKey::None) return key;
-  const jint symbol = desktopSymbol(sdlKey, sdlMod);
+  // A host key reaches the game too, as its own symbol (which mapKeyCode passes unchanged).
+  const jint symbol = key.hostKey != HostKey::None ? sdlKey : desktopSymbol(sdlKey, sdlMod);
   if (symbol != 0) key.keyCode = mapKeyCode(symbol);
   return key;
 }

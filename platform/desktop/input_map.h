@@ -4,8 +4,9 @@
 // with (arrows, Enter and Space to fire, F1/F2 and Escape for the soft keys, the digits, '*' and
 // '#') and turns each into the key symbol the phone's keyboard would have sent; mapKeyCode then
 // turns that symbol into a MIDP key code, exactly as on the phone (so the PC keypad keeps the
-// phone's layout, 7-8-9 on the bottom row). A few function keys are kept by the host. Every other
-// key is dropped.
+// phone's layout, 7-8-9 on the bottom row, and keypad 2 and 8 are down and up as on the phone).
+// A few function keys are the host's: the game sees them too (pressed, then released after the
+// host's action). Every other key is dropped, so no stray key minimises the window.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,24 @@ inline constexpr jint KEY_CODE_BACKSPACE = 2027;
 // their own pass unchanged.
 jint mapKeyCode(jint symbol);
 
-// What one desktop key means: a MIDP key code, a host key, or nothing.
+// The phone keyboard's own steps in front of mapKeyCode. They describe the phone's drivers (its
+// scancodes, its up and down keys arriving on the keypad): the desktop's keys go through the
+// desktop table instead, which borrows only the keypad's remap.
+//
+// The symbol remap: keypad 2 and 8 are the phone's down and up keys, and its up and down keys
+// report left and right (which the drop then ends). Every other symbol is unchanged.
+jint remapPhoneSymbol(jint symbol);
+// The symbol of a listed scancode (16..111) in place of symbol; symbol itself for any other.
+jint scancodeSymbol(jint scancode, jint symbol);
+// Whether a symbol ends there without reaching the game: the digits '0'..'9', Return, left and
+// right.
+bool isDroppedPhoneSymbol(jint symbol);
+// The three steps in their order: false when the key is dropped, else *symbol is the symbol that
+// reaches the game (through mapKeyCode) and the host.
+bool phoneKeySymbol(jint sdlSymbol, jint scancode, jint* symbol);
+
+// What one desktop key means: a MIDP key code, a host key with the code the game sees for it,
+// or nothing.
 struct DesktopKey {
   jint keyCode = 0;  // 0: no key for the game
   HostKey hostKey = HostKey::None;

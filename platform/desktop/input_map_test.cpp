@@ -23,6 +23,53 @@ TEST(DesktopKeys, PhoneSymbolsMapToMidpCodes) {
   for (const Case& c : cases) EXPECT_EQ(mapKeyCode(c.symbol), c.code) << "symbol " << c.symbol;
 }
 
+// The phone keyboard's steps in front of mapKeyCode, with the phone's numbers: the symbol and
+// scancode of an event to the code that reaches the game, or none (dropped).
+TEST(PhoneKeys, RemapScancodesAndDropGiveTheSymbolForTheGame) {
+  constexpr jint kDropped = INT32_MIN;
+  struct Case {
+    const char* what;
+    jint symbol, scancode;
+    jint code;
+  };
+  const Case cases[] = {
+      {"keypad 2 is down", SDLK_KP2, 0, -2},
+      {"keypad 8 is up", SDLK_KP8, 200, -1},
+      {"up reports left: dropped", SDLK_UP, 0, kDropped},
+      {"down reports right: dropped", SDLK_DOWN, 0, kDropped},
+      {"left and right dropped", SDLK_LEFT, 0, kDropped},
+      {"the digit key 5 sends nothing", '5', 0, kDropped},
+      {"keypad 5 sends '5'", SDLK_KP5, 0, '5'},
+      {"return dropped", SDLK_RETURN, 0, kDropped},
+      {"keypad enter fires", SDLK_KP_ENTER, 0, -5},
+      {"scancode 18 is keypad 2 after the remap", SDLK_DOWN, 18, '8'},
+      {"scancode 33 is keypad 8", 'x', 33, '2'},
+      {"scancode 16", 0, 16, 2001},
+      {"scancode 17", 0, 17, '#'},
+      {"scancode 34", 0, 34, '*'},
+      {"scancode 39", 0, 39, '7'},
+      {"scancode 41", 0, 41, 2026},
+      {"scancode 49", 0, 49, 2027},
+      {"scancode 54 is return: dropped", SDLK_KP5, 54, kDropped},
+      {"scancode 106 is down, not remapped again", SDLK_KP4, 106, -2},
+      {"scancode 108 is up", 0, 108, -1},
+      {"scancode 109 is left: dropped", 0, 109, kDropped},
+      {"scancode 111 is right: dropped", 0, 111, kDropped},
+      {"unlisted scancodes keep the symbol", SDLK_F3, 50, 284},
+      {"below the table", SDLK_KP7, 15, '1'},
+      {"above the table", SDLK_KP9, 112, '3'},
+      {"unknown key passes", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    jint symbol = -1;
+    const bool sent = phoneKeySymbol(c.symbol, c.scancode, &symbol);
+    EXPECT_EQ(sent ? mapKeyCode(symbol) : kDropped, c.code) << c.what;
+  }
+  EXPECT_EQ(remapPhoneSymbol(SDLK_F1), SDLK_F1);
+  EXPECT_TRUE(isDroppedPhoneSymbol('0'));
+  EXPECT_FALSE(isDroppedPhoneSymbol(SDLK_KP0));
+}
+
 TEST(DesktopKeys, DesktopTableGivesGameAndHostKeys) {
   struct Case {
     int sdlKey;
@@ -53,13 +100,16 @@ TEST(DesktopKeys, DesktopTableGivesGameAndHostKeys) {
       {SDLK_KP_MULTIPLY, KMOD_NONE, '*', HostKey::None},
       {SDLK_KP_DIVIDE, KMOD_NONE, '#', HostKey::None},
       {SDLK_KP1, KMOD_NONE, '7', HostKey::None},  // the keypad keeps the phone's layout
+      {SDLK_KP2, KMOD_NONE, -2, HostKey::None},   // and its down and up keys
+      {SDLK_KP8, KMOD_NONE, -1, HostKey::None},
       {SDLK_KP5, KMOD_NONE, '5', HostKey::None},
       {SDLK_KP9, KMOD_NONE, '3', HostKey::None},
-      {SDLK_F3, KMOD_NONE, 0, HostKey::Dialer},
-      {SDLK_F4, KMOD_NONE, 0, HostKey::Minimise},
-      {SDLK_F6, KMOD_NONE, 0, HostKey::VolumeUp},
-      {SDLK_F7, KMOD_NONE, 0, HostKey::VolumeDown},
-      {SDLK_F11, KMOD_NONE, 0, HostKey::FullScreen},
+      // Host keys reach the game as their own symbols.
+      {SDLK_F3, KMOD_NONE, 284, HostKey::Dialer},
+      {SDLK_F4, KMOD_NONE, 285, HostKey::Minimise},
+      {SDLK_F6, KMOD_NONE, 287, HostKey::VolumeUp},
+      {SDLK_F7, KMOD_NONE, 288, HostKey::VolumeDown},
+      {SDLK_F11, KMOD_NONE, 292, HostKey::FullScreen},
       // Dropped: letters, unknown keys, modifiers, other function keys.
       {'a', KMOD_NONE, 0, HostKey::None},
       {SDLK_UNKNOWN, KMOD_NONE, 0, HostKey::None},
@@ -95,7 +145,7 @@ TEST(DesktopKeys, ReleaseSendsTheCodeOfThePress) {
   ASSERT_TRUE(keys.translate(false, SDLK_F11, KMOD_NONE, e));
   EXPECT_EQ(e.type, DesktopEventType::KeyUp);
   EXPECT_EQ(e.hostKey, HostKey::FullScreen);
-  EXPECT_EQ(e.keyCode, 0);
+  EXPECT_EQ(e.keyCode, 292);
   EXPECT_FALSE(keys.translate(true, 'q', KMOD_NONE, e));
   EXPECT_FALSE(keys.translate(false, 'q', KMOD_NONE, e));
   EXPECT_FALSE(keys.translate(true, -1, KMOD_NONE, e));

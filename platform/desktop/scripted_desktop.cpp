@@ -5,6 +5,7 @@
 
 #include "platform/desktop/os_services.h"
 #include "platform/desktop/screenshot.h"
+#include "platform/desktop/surface_format.h"
 #include "runtime/log.h"
 
 ScriptedDesktop::ScriptedDesktop() : m_programFolder(executableFolder()) {}
@@ -17,6 +18,11 @@ void ScriptedDesktop::inject(uint32_t frame, const DesktopEvent& event) {
 void ScriptedDesktop::injectKeyTap(uint32_t frame, uint32_t releaseFrame, jint keyCode) {
   inject(frame, DesktopEvent::key(DesktopEventType::KeyDown, keyCode));
   inject(std::max(frame, releaseFrame), DesktopEvent::key(DesktopEventType::KeyUp, keyCode));
+}
+
+void ScriptedDesktop::injectDesktopKey(uint32_t frame, bool down, int sdlKey, unsigned sdlMod) {
+  DesktopEvent event;
+  if (m_keys.translate(down, sdlKey, sdlMod, event)) inject(frame, event);
 }
 
 void ScriptedDesktop::injectPenTap(uint32_t frame, uint32_t releaseFrame, jint x, jint y) {
@@ -84,6 +90,7 @@ bool ScriptedDesktop::iconify() {
 }
 
 void ScriptedDesktop::shutdown() {
+  m_waveOut.stopOutput();
   m_videoStarted = false;
   m_windowOpen = false;
   m_shutDown = true;
@@ -103,5 +110,42 @@ bool ScriptedDesktop::launchDialer() {
     return false;
   }
   m_dialerLaunches++;
+  return true;
+}
+
+namespace {
+
+// A surface over memory of its own.
+class ScriptedSurface final : public DesktopSurface {
+ public:
+  std::vector<uint8_t> m_memory;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopSurface> ScriptedDesktop::createSurface(int code, int width, int height,
+                                                               int depth) {
+  SurfaceFormat format;
+  if (!surfaceFormat(code, width, height, depth, &format)) return nullptr;
+  auto surface = std::make_unique<ScriptedSurface>();
+  // Rows padded to 4 bytes, as SDL lays them out, plus the padding asked for.
+  surface->pitch = (format.width * (depth / 8) + 3) / 4 * 4 + std::max(0, m_surfaceRowPadding);
+  surface->m_memory.assign((size_t)surface->pitch * (size_t)format.height, 0);
+  surface->pixels = surface->m_memory.data();
+  surface->width = format.width;
+  surface->height = format.height;
+  surface->depth = depth;
+  surface->redMask = format.redMask;
+  surface->greenMask = format.greenMask;
+  surface->blueMask = format.blueMask;
+  return surface;
+}
+
+bool ScriptedDesktop::initAudio() {
+  if (!m_audioAvailable) {
+    logMessage("no audio device, the game is silent");
+    return false;
+  }
+  m_waveOut.startOutput(kScriptedAudioRate);
   return true;
 }

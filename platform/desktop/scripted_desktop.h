@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_map.h"
+
+// The rate of the scripted audio output, when it has one.
+inline constexpr uint32_t kScriptedAudioRate = 22050;
 
 class ScriptedDesktop final : public Desktop {
  public:
@@ -22,6 +26,9 @@ class ScriptedDesktop final : public Desktop {
   void inject(uint32_t frame, const DesktopEvent& event);
   // A key pressed at frame and released releaseFrame (at least frame).
   void injectKeyTap(uint32_t frame, uint32_t releaseFrame, jint keyCode);
+  // A desktop key (an SDL key with its modifier bits) pressed or released at frame, read through
+  // the desktop key table as the SDL desktop reads it: a key the table drops injects nothing.
+  void injectDesktopKey(uint32_t frame, bool down, int sdlKey, unsigned sdlMod = 0);
   // A pen tap: down at frame, up at releaseFrame, both at (x, y).
   void injectPenTap(uint32_t frame, uint32_t releaseFrame, jint x, jint y);
   // The window is closed once frame frames have been presented.
@@ -36,6 +43,9 @@ class ScriptedDesktop final : public Desktop {
   void setRotationAngle(jint angle) { m_rotationAngle = angle; }
   void setBacklight(bool on) { m_backlight = on; }
   void setDialerAvailable(bool available) { m_dialerAvailable = available; }
+  // Whether initAudio finds an audio device (none by default, as on a machine without sound);
+  // with one, a test pulls the mixed samples with waveOut().render.
+  void setAudioAvailable(bool available) { m_audioAvailable = available; }
 
   // What the host did.
   uint32_t presentedFrames() const { return m_presentedFrames; }
@@ -75,9 +85,18 @@ class ScriptedDesktop final : public Desktop {
   bool backlightOn() override { return m_backlight; }
   void setTaskbarVisible(bool visible) override { m_taskbarVisible = visible; }
   bool launchDialer() override;
+  std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
+                                                int depth) override;
+  // Extra bytes at the end of every row of the surfaces made from now on, as some video drivers
+  // add them.
+  void setSurfaceRowPadding(int bytes) { m_surfaceRowPadding = bytes; }
+
+  bool initAudio() override;
+  WaveOut& waveOut() override { return m_waveOut; }
 
  private:
   std::multimap<uint32_t, DesktopEvent> m_script;
+  KeyTranslator m_keys;
   uint32_t m_nowMs = 0;
 
   bool m_otherInstance = false;
@@ -100,4 +119,7 @@ class ScriptedDesktop final : public Desktop {
   int m_iconifyCount = 0;
   int m_dialerLaunches = 0;
   bool m_taskbarVisible = false;
+  int m_surfaceRowPadding = 0;
+  bool m_audioAvailable = false;
+  WaveOut m_waveOut;
 };

@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
+#include "platform/desktop/surface_format.h"
+
 #include "runtime/log.h"
 
 // A plain window on the desktop: software surface, no video-mode switch; F11 goes full screen.
@@ -86,6 +90,11 @@ bool SdlDesktop::iconify() { return m_video != nullptr && SDL_WM_IconifyWindow()
 void SdlDesktop::setCaption(const char* title) { SDL_WM_SetCaption(title, ""); }
 
 void SdlDesktop::shutdown() {
+  if (m_audioOpen) {
+    SDL_CloseAudio();
+    m_waveOut.stopOutput();
+    m_audioOpen = false;
+  }
   dropFrameSurface();
   m_video = nullptr;
   m_penHeld = false;
@@ -161,4 +170,83 @@ void SdlDesktop::setTaskbarVisible(bool) {}
 bool SdlDesktop::launchDialer() {
   logMessage("no dialer on the desktop");
   return false;
+}
+
+namespace {
+
+// A surface SDL made; freed with the object.
+class SdlSurface final : public DesktopSurface {
+ public:
+  explicit SdlSurface(SDL_Surface* surface) : m_surface(surface) {}
+  ~SdlSurface() override { SDL_FreeSurface(m_surface); }
+  SdlSurface(const SdlSurface&) = delete;
+  SdlSurface& operator=(const SdlSurface&) = delete;
+  SDL_Surface* m_surface;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopSurface> SdlDesktop::createSurface(int code, int width, int height,
+                                                          int depth) {
+  SurfaceFormat format;
+  if (!surfaceFormat(code, width, height, depth, &format)) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, format.width, format.height, depth,
+                                        format.redMask, format.greenMask, format.blueMask, 0);
+  if (s == nullptr || s->pixels == nullptr) {
+    logMessage("createSurface: no %d x %d surface: %s", format.width, format.height,
+               SDL_GetError());
+    if (s != nullptr) SDL_FreeSurface(s);
+    return nullptr;
+  }
+  memset(s->pixels, 0, (size_t)s->pitch * (size_t)s->h);
+  auto surface = std::make_unique<SdlSurface>(s);
+  surface->pixels = s->pixels;
+  surface->width = s->w;
+  surface->height = s->h;
+  surface->depth = s->format->BitsPerPixel;
+  surface->pitch = s->pitch;
+  surface->redMask = s->format->Rmask;
+  surface->greenMask = s->format->Gmask;
+  surface->blueMask = s->format->Bmask;
+  return surface;
+}
+
+// ---- sound ----
+
+namespace {
+
+// The output: the rate of the bundled sounds, 16-bit stereo, about 46 ms per callback.
+constexpr int kAudioRate = 22050;
+constexpr Uint16 kAudioFrames = 1024;
+
+void fillAudio(void* user, Uint8* stream, int len) {
+  static_cast<WaveOut*>(user)->render(reinterpret_cast<int16_t*>(stream), (size_t)len / 4);
+}
+
+}  // namespace
+
+bool SdlDesktop::initAudio() {
+  if (m_audioOpen) return true;
+  if (!m_videoStarted || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logMessage("no audio device, the game is silent: %s",
+               m_videoStarted ? SDL_GetError() : "the video is not started");
+    return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = kAudioRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kAudioFrames;
+  wanted.callback = fillAudio;
+  wanted.userdata = &m_waveOut;
+  // Without an obtained spec SDL converts to what the device takes.
+  if (SDL_OpenAudio(&wanted, nullptr) != 0) {
+    logMessage("no audio device, the game is silent: %s", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  m_waveOut.startOutput(kAudioRate);
+  m_audioOpen = true;
+  SDL_PauseAudio(0);
+  return true;
 }

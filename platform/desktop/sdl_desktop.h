@@ -35,6 +35,11 @@ class SdlDesktop final : public Desktop {
   bool backlightOn() override;
   void setTaskbarVisible(bool visible) override;
   bool launchDialer() override;
+  std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
+                                                int depth) override;
+
+  bool initAudio() override;
+  WaveOut& waveOut() override { return m_waveOut; }
 
  private:
   void dropFrameSurface();
@@ -50,4 +55,6 @@ class SdlDesktop final : public Desktop {
   bool m_penHeld = false;
   KeyTranslator m_keys;
   InstanceLock m_instanceLock;
+  bool m_audioOpen = false;
+  WaveOut m_waveOut;
 };

@@ -5,6 +5,7 @@ The manifest (archive.toml in the content folder) names the sources:
     constants = "constants.txt"      string-constant table -> constants.bin
     descriptor = "app.jad"           application properties -> app.jad
     part_suffix_constant = 301       part k of pack N is named N + this constant + k
+    levels = "levels/levels.toml"    the level packs #0..#11 and the boss table (ctool/levels.py)
 
     [[pack]]
     name = 268                       the string constant that names the pack (a quoted name
@@ -27,8 +28,8 @@ import tomllib
 
 from PIL import Image
 
-from . import (archive, constants, descriptor, font, images, pack, png, readers, requirements,
-               sounds, sprite, textpack, typed_array)
+from . import (archive, constants, descriptor, font, images, levels, pack, png, readers,
+               requirements, sounds, sprite, textpack, typed_array)
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -152,6 +153,13 @@ def build(content_dir):
         files = pack.build_pack(name, [entry for entry, _ in items], suffix, definition.get("parts", [0]))
         entries.extend(files)
         checks.append((name, items))
+    level_check = None
+    if "levels" in manifest:
+        requirements.check_constants(values)
+        level_packs, level_check = levels.build_level_packs(src, manifest["levels"], constant)
+        for name, items in level_packs:
+            entries.extend(pack.build_pack(name, [entry for entry, _ in items], suffix))
+            checks.append((name, items))
     data = archive.build_archive(entries)
 
     # Everything is read back with the game's rules before the archive is accepted.
@@ -171,6 +179,8 @@ def build(content_dir):
             if check:
                 check(content)
     requirements.check(back)
+    if level_check:
+        level_check(back, suffix)
     return data
 
 
