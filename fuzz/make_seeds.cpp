@@ -427,6 +427,29 @@ Bytes levelHeader(int type, int intro = 0) {
   return b;
 }
 
+// Effect definitions: the bundled ones, then records a designer might get wrong.
+void effectSeeds(const std::vector<Bytes>& bundledEffects) {
+  for (size_t i = 0; i < bundledEffects.size(); ++i) {
+    writeSeed("effects", "bundled-" + std::to_string(i), bundledEffects[i]);
+  }
+  auto record = [](int tag, const std::vector<int>& values) {
+    Bytes b = {(uint8_t)tag, (uint8_t)values.size()};
+    for (int v : values) {
+      b.push_back((uint8_t)((unsigned)v >> 8));
+      b.push_back((uint8_t)v);
+    }
+    return b;
+  };
+  const Bytes group = record(1, {0, 360, 20, 0, 300, 50, 3, 40, 30, 400, 0, 4});
+  const Bytes entry = record(2, {0, 0, 600, 100, 0, 0});
+  writeSeed("effects", "one-burst", cat(group, entry));
+  writeSeed("effects", "short-life", cat(group, record(2, {0, 0, 1, 0, 0, 0})));
+  writeSeed("effects", "entry-first", cat(entry, group));
+  writeSeed("effects", "long-record", cat(record(1, std::vector<int>(20, 7)), entry));
+  writeSeed("effects", "palette-mode",
+            cat(record(1, {90, 30, 0, 5, 200, 0, 60, 10, 60, 2000, 3, 0}), entry));
+}
+
 void levelSeeds(const std::vector<Bytes>& bundledLevels) {
   for (size_t i = 0; i < bundledLevels.size(); ++i) {
     writeSeed("level", "bundled-" + std::to_string(i), bundledLevels[i]);
@@ -563,10 +586,12 @@ int main(int argc, char** argv) {
   std::string textPackName;  // string constant #268 names the text pack
   std::string fontsPackName;  // and #269 the fonts pack
   std::vector<std::string> levelPackNames;  // #0 to #11 the level packs
+  std::string effectPackName;  // and #75 the effect pack
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin") {
       textPackName = constantOf(bytes, 268);
       fontsPackName = constantOf(bytes, 269);
+      effectPackName = constantOf(bytes, 75);
       for (uint32_t world = 0; world < 12; ++world) levelPackNames.push_back(constantOf(bytes, world));
     }
   }
@@ -575,7 +600,7 @@ int main(int argc, char** argv) {
   // other targets. Packs above 256 KB (the sounds) are left out of the pack seeds.
   constexpr size_t kMostPackSeedBytes = 256 * 1024;
   std::map<std::string, Bytes> packs;
-  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, levels, sounds;
+  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, levels, sounds, effects;
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin" || name == "app.jad") continue;
     if (bytes.size() <= kMostPackSeedBytes) packs[name] = bytes;
@@ -587,6 +612,8 @@ int main(int argc, char** argv) {
         if (!levelPack.empty() && name == levelPack) levels.push_back(content);
       }
       if (name == "spritetest") testSprites.push_back(content);
+      // The effect pack's first entry is the definitions; the others are its sprites.
+      if (name == effectPackName && effects.empty()) effects.push_back(content);
       if (entry[0] >= 127 && entry.size() <= kMostPackSeedBytes) compressed.push_back(entry);
       if (content.size() >= 4 && memcmp(content.data(), "RIFF", 4) == 0) sounds.push_back(content);
       if (content.size() >= 8 && memcmp(content.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
@@ -612,6 +639,7 @@ int main(int argc, char** argv) {
   spriteSeeds(testSprites);
   fontSeeds(fontsPack, testSprites);
   levelSeeds(levels);
+  effectSeeds(effects);
   wavSeeds(sounds);
   return 0;
 }
