@@ -62,13 +62,14 @@ def sphere(img, cx, cy, r, rgb, gloss=1.0, alpha=1.0, rim=0.55, shade_fn=None):
     per point (for striped or rainbow spheres); alpha below 1 makes it see-through, clearer in
     the middle than at the rim. The shading is smooth, so it is worked out at twice the final
     size and enlarged; only the outline is cut at the full SS."""
-    lo = 2
+    lo = 2 if r < 30 else 1
     n = int(math.ceil(2 * r * lo)) + 2
     shade = Image.new("RGBA", (n, n))
     px = shade.load()
     lx, ly, lz = _norm(LIGHT)
     hx, hy, hz = _norm((lx, ly, lz + 1.0))
     R = n / 2 - 1
+    br, bg, bb = rgb
     for j in range(n):
         ny0 = (j + 0.5 - n / 2) / R
         for i in range(n):
@@ -78,20 +79,30 @@ def sphere(img, cx, cy, r, rgb, gloss=1.0, alpha=1.0, rim=0.55, shade_fn=None):
                 k = math.sqrt(0.999 / d2)
                 nx, ny, d2 = nx * k, ny * k, 0.999
             nz = math.sqrt(1.0 - d2)
-            base = shade_fn(nx, ny) if shade_fn else rgb
+            if shade_fn:
+                br, bg, bb = shade_fn(nx, ny)
             diffuse = max(0.0, nx * lx + ny * ly + nz * lz)
-            c = darker(base, 0.55 * (1.0 - diffuse))
-            c = lighter(c, 0.18 * diffuse * diffuse)
+            keep = 1.0 - 0.55 * (1.0 - diffuse)            # shadow away from the light
+            cr, cg, cb = br * keep, bg * keep, bb * keep
+            up = 0.18 * diffuse * diffuse                   # light on the lit side
             edge = math.sqrt(d2)
-            if edge > 0.72:
-                c = darker(c, rim * ((edge - 0.72) / 0.28) ** 2)
-            # light bounced up from below: a faint bright crescent at the lower right
-            bounce = max(0.0, 0.55 * nx + 0.75 * ny) * max(0.0, edge - 0.55)
-            c = lighter(c, 0.35 * bounce)
+            if edge > 0.72:                                 # the darker rim
+                keep = 1.0 - rim * ((edge - 0.72) / 0.28) ** 2
+            else:
+                keep = 1.0
+            # light bounced up from below: a faint bright crescent at the lower right, and the
+            # specular spot of the light
+            bounce = 0.35 * max(0.0, 0.55 * nx + 0.75 * ny) * max(0.0, edge - 0.55)
             spec = max(0.0, nx * hx + ny * hy + nz * hz) ** 60
-            c = lighter(c, min(1.0, 1.4 * spec) * gloss)
+            out = []
+            for v in (cr, cg, cb):
+                v = v + (255 - v) * up
+                v = v * keep
+                v = v + (255 - v) * bounce
+                v = v + (255 - v) * min(1.0, 1.4 * spec * gloss)
+                out.append(int(v + 0.5))
             a = 1.0 if alpha >= 1.0 else min(1.0, alpha + 0.6 * edge ** 4 + spec)
-            px[i, j] = c + (int(round(255 * a)),)
+            px[i, j] = (out[0], out[1], out[2], int(round(255 * a)))
     big = int(round(n * SS / lo))
     shade = shade.resize((big, big), Image.Resampling.BICUBIC)
     mask = Image.new("L", shade.size, 0)
@@ -175,9 +186,9 @@ def _drop(cx, cy, s):
     pts = []
     for k in range(48):
         t = 2 * math.pi * k / 48
-        x = 0.5 * math.sin(t) * (1 - math.cos(t)) * 0.9
-        y = -math.cos(t) * 0.55
-        pts.append((cx + x * s, cy + (y + 0.06) * s))
+        x = 0.5 * math.sin(t) * (1 - math.cos(t)) * 0.62
+        y = -math.cos(t) * 0.5
+        pts.append((cx + x * s, cy + (y - 0.04) * s))
     return pts
 
 

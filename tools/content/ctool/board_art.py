@@ -498,50 +498,58 @@ def build_pops(defn, what):
     r0 = d / 2
 
     def pop(i):
-        t = (i + 1) / n_pop
-        box = int(d * 2.2)
-        c = box / 2
-        img = art.canvas(box, box)
-        if i == 0:
-            img = art.disc(img, c, c, r0 * 0.9, ring_c + (170,))
-        img = art.ring(img, c, c, r0 * (0.8 + 0.7 * t), max(1.0, 4.5 * (1 - t) + 0.8),
-                       ring_c + (int(255 * (1 - t) ** 0.7),))
-        for j in range(8):
-            a = math.radians(22.5 + 45 * j)
-            rr = r0 * (0.6 + 1.0 * t)
-            x, y = c + math.cos(a) * rr, c + math.sin(a) * rr
-            tail = r0 * 0.35 * (1 - t) + 1
-            img = art.line(img, [(x - math.cos(a) * tail, y - math.sin(a) * tail), (x, y)],
-                           ring_c + (int(230 * (1 - t)),), 2.2)
-        return (art.reduce(img), -box // 2, -box // 2)
-
-    def blast(i):
-        t = (i + 1) / n_blast
-        box = int(d * 3)
-        c = box / 2
-        img = art.canvas(box, box)
-        img = art.glow(img, c, c, r0 * (1.2 + 0.9 * t), blast_c, 1.6 * (1 - t) + 0.2)
-        img = art.disc(img, c, c, r0 * (0.9 * (1 - t) + 0.1), art.lighter(blast_c, 0.6) + (int(230 * (1 - t)),))
-        img = art.ring(img, c, c, r0 * (0.7 + 1.2 * t), max(1.0, 5 * (1 - t) + 1),
-                       art.lighter(blast_c, 0.4) + (int(255 * (1 - t) ** 0.6),))
-        for j in range(6):
-            a = math.radians(60 * j + 15 * i)
-            rr = r0 * (0.5 + 1.3 * t)
-            img = art.spark(img, c + math.cos(a) * rr, c + math.sin(a) * rr, 5 * (1 - t) + 1.5,
-                            (255, 240, 180), 4, 20 * i, alpha=1 - t * 0.8)
-        return (art.reduce(img), -box // 2, -box // 2)
-
-    def puff(i):
-        t = (i + 1) / n_puff
+        t = (i + 0.5) / n_pop
         box = int(d * 2.4)
         c = box / 2
         img = art.canvas(box, box)
+        fade = (1 - t) ** 0.8
+        if i < 2:
+            img = art.glow(img, c, c, r0 * 1.2, ring_c, 1.4 - 0.6 * i)
+            img = art.disc(img, c, c, r0 * (0.8 + 0.2 * i), ring_c + (170 - 90 * i,))
+        img = art.ring(img, c, c, r0 * (0.75 + 0.65 * t), max(1.0, 4.0 * (1 - t) + 1.0),
+                       ring_c + (int(255 * fade),))
+        for j in range(8):
+            a = math.radians(22.5 + 45 * j)
+            rr = r0 * (0.95 + 1.1 * t)
+            x, y = c + math.cos(a) * rr, c + math.sin(a) * rr
+            tail = r0 * 0.45 * (1 - t) + 1.5
+            img = art.line(img, [(x - math.cos(a) * tail, y - math.sin(a) * tail), (x, y)],
+                           ring_c + (int(240 * fade),), 2.4 - 1.2 * t)
+        return (art.reduce(img), -box // 2, -box // 2)
+
+    def blast(i):
+        t = (i + 0.5) / n_blast
+        box = int(d * 3)
+        c = box / 2
+        img = art.canvas(box, box)
+        fade = (1 - t) ** 0.7
+        hot = art.lighter(blast_c, 0.75)
+        img = art.glow(img, c, c, r0 * (1.1 + 0.8 * t), blast_c, 2.2 * fade)
+        img = art.disc(img, c, c, r0 * (0.85 - 0.55 * t), blast_c + (int(255 * fade),))
+        img = art.disc(img, c, c, r0 * (0.6 - 0.45 * t), hot + (int(255 * fade),))
+        img = art.ring(img, c, c, r0 * (0.8 + 1.1 * t), max(1.0, 4 * (1 - t) + 1),
+                       art.lighter(blast_c, 0.5) + (int(255 * fade),))
         for j in range(6):
-            a = math.radians(60 * j + 20)
-            rr = r0 * (0.25 + 0.55 * t)
-            x, y = c + math.cos(a) * rr, c + math.sin(a) * rr - 4 * t
-            img = art.sphere(img, x, y, r0 * (0.35 + 0.3 * t), art.lighter(smoke, 0.2 * t),
-                             gloss=0.15, alpha=max(0.05, 0.9 * (1 - t)), rim=0.2)
+            a = math.radians(60 * j + 12 * i)
+            rr = r0 * (0.6 + 1.2 * t)
+            img = art.spark(img, c + math.cos(a) * rr, c + math.sin(a) * rr, 5.5 * (1 - t) + 2,
+                            (255, 236, 160), 4, 20 * i, alpha=fade)
+        return (art.reduce(img), -box // 2, -box // 2)
+
+    def puff(i):
+        t = (i + 0.5) / n_puff
+        box = int(d * 2.4)
+        c = box / 2
+        img = art.canvas(box, box)
+        fade = (1 - t) ** 0.9
+        for j in range(7):
+            a = math.radians(51.4 * j + 20)
+            rr = r0 * (0.2 + 0.6 * t) * (0 if j == 6 else 1)
+            x, y = c + math.cos(a) * rr, c + math.sin(a) * rr - 5 * t
+            rad = r0 * (0.38 + 0.32 * t)
+            img = art.disc(img, x, y, rad, art.lighter(smoke, 0.25) + (int(190 * fade),))
+            img = art.disc(img, x - rad * 0.25, y - rad * 0.3, rad * 0.55,
+                           art.lighter(smoke, 0.55) + (int(150 * fade),))
         return (art.reduce(img), -box // 2, -box // 2)
 
     s.set_anim(0, [(s.frame([pop(i)]), 1) for i in range(n_pop)])
@@ -559,7 +567,7 @@ def build_wall_hits(defn, what):
     s = DrawnSprite("wall hits")
 
     def splash(i):
-        t = (i + 1) / n
+        t = (i + 0.5) / n
         w, h = 28, int(height) + 8
         img = art.canvas(w, h)
         c, m = w / 2, h / 2
@@ -570,17 +578,18 @@ def build_wall_hits(defn, what):
             ew = (4 + 9 * t) * u * SS
             eh = height / 2 * (0.6 + 0.4 * t) * u * SS
             dr.ellipse([c * SS - ew, m * SS - eh, c * SS + ew, m * SS + eh],
-                       fill=colour + (int(255 * (1 - t) * 0.16),))
+                       fill=colour + (int(255 * (1 - t) * 0.3),))
         img = Image.alpha_composite(img, layer)
         img = art.line(img, [(c, m - height / 2 * (0.5 + 0.5 * t)), (c, m + height / 2 * (0.5 + 0.5 * t))],
-                       (255, 255, 255, int(255 * (1 - t))), 2.0)
+                       (255, 255, 255, int(255 * (1 - t) ** 0.6)), 3.0)
         return (art.reduce(img), -w // 2, -h // 2)
 
     def star(i):
-        t = (i + 1) / n
-        box = 24
+        t = (i + 0.5) / n
+        box = 30
         img = art.canvas(box, box)
-        img = art.spark(img, box / 2, box / 2, 10 * (1 - t) + 2, colour, 4, 30 * i, alpha=1 - 0.7 * t)
+        img = art.glow(img, box / 2, box / 2, 12 * (1 - t) + 3, colour, 1.5 * (1 - t))
+        img = art.spark(img, box / 2, box / 2, 13 * (1 - t) + 2, colour, 4, 30 * i, alpha=1 - 0.7 * t)
         img = art.spark(img, box / 2, box / 2, 6 * (1 - t) + 1, (255, 255, 255), 4, 30 * i + 45,
                         alpha=1 - 0.7 * t)
         return (art.reduce(img), -box // 2, -box // 2)
