@@ -568,14 +568,14 @@ def build_wall_hits(defn, what):
 
     def splash(i):
         t = (i + 0.5) / n
-        w, h = 28, int(height) + 8
+        w, h = 48, int(height) + 8
         img = art.canvas(w, h)
         c, m = w / 2, h / 2
         layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
         dr = ImageDraw.Draw(layer)
         for k in range(10):
             u = 1 - k / 10
-            ew = (4 + 9 * t) * u * SS
+            ew = (7 + 14 * t) * u * SS
             eh = height / 2 * (0.6 + 0.4 * t) * u * SS
             dr.ellipse([c * SS - ew, m * SS - eh, c * SS + ew, m * SS + eh],
                        fill=colour + (int(255 * (1 - t) * 0.3),))
