@@ -74,7 +74,15 @@ def contact_sheet(title, data, cell=None, palettes=None, max_width=1400, window=
     ch = cell or max(40, min(200, heights[len(heights) * 3 // 4] + 8))
     cols = max(1, max_width // (cw + 4))
     rows_f = (len(pics) + cols - 1) // cols
-    anim_rows = len(loaded.anims)
+    # animations flow along the rows, each as its label and its steps side by side
+    layout, x, row = [], 0, 0
+    for anim in loaded.anims:
+        n = max(1, min(cols, len(anim)))
+        if x and x + n > cols:
+            x, row = 0, row + 1
+        layout.append((x, row))
+        x += n + (1 if n < cols else 0)
+    anim_rows = row + 1 if loaded.anims else 0
     pal_rows = len(palettes or [])
     width = cols * (cw + 4) + 4
     height = 24 + rows_f * (ch + 18) + 20 + (anim_rows + pal_rows) * (ch + 18) + 10
@@ -109,12 +117,14 @@ def contact_sheet(title, data, cell=None, palettes=None, max_width=1400, window=
         ImageDraw.Draw(sheet).text((x + 2, yy + ch + 2), str(f), font=font, fill=(255, 230, 150, 255))
     y += rows_f * (ch + 18) + 20
     for a, anim in enumerate(loaded.anims):
-        d = ImageDraw.Draw(sheet)
-        d.text((4, y - 14), f"animation {a}: {len(anim)} steps", font=font, fill=(200, 230, 255, 255))
+        ax, ar = layout[a]
+        base_x, base_y = 4 + ax * (cw + 4), y + ar * (ch + 18)
+        ImageDraw.Draw(sheet).text((base_x, base_y - 14), f"anim {a} ({len(anim)})", font=font,
+                                   fill=(200, 230, 255, 255))
         for k, af in enumerate(anim[:cols]):
             pic, ox, oy = pics[af.frame]
-            sheet = place(pic, ox - af.x * zoom, oy - af.y * zoom, 4 + k * (cw + 4), y)
-        y += ch + 18
+            sheet = place(pic, ox - af.x * zoom, oy - af.y * zoom, base_x + k * (cw + 4), base_y)
+    y += anim_rows * (ch + 18)
     for p in palettes or []:
         ImageDraw.Draw(sheet).text((4, y - 14), f"palette {p}", font=font, fill=(200, 230, 255, 255))
         for k in range(min(cols, len(loaded.frames))):
