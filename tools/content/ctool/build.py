@@ -19,6 +19,7 @@ The manifest (archive.toml in the content folder) names the sources:
     fonts = "fonts/x.toml"           the character map, then one entry per font
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
     effects = "effects/x.toml"       the effect definitions, then the three particle sprites
+    drawn = "sprites/x.toml"         one sprite painted by a recipe of board_art.py
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -29,8 +30,8 @@ import tomllib
 
 from PIL import Image
 
-from . import (archive, constants, descriptor, font, images, levels, pack, png, readers,
-               requirements, sounds, sprite, textpack, typed_array)
+from . import (archive, constants, descriptor, drawn_entry, font, images, levels, pack, png,
+               readers, requirements, sounds, sprite, textpack, typed_array)
 from . import effects
 from .errors import ContentError
 
@@ -72,7 +73,8 @@ def _normalise(node):
 
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
-    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "empty")
+    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
+             "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -123,6 +125,10 @@ def _pack_entries(src, definition, what):
         built = effects.build_effects(src.toml(definition["effects"], what), definition["effects"],
                                       lambda path: src.toml(path, what))
         return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "drawn":
+        data, check = drawn_entry.build_entry(src.toml(definition["drawn"], what),
+                                              f"{what} ({definition['drawn']})")
+        return [(pack.Entry(data, compress), check)]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
     return [(pack.Entry(b"", False), None)]
