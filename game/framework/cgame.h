@@ -25,6 +25,7 @@
 #include "game/framework/data_cursor.h"
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
+#include "game/framework/navigation.h"
 #include "game/framework/pack_reader.h"
 #include "game/framework/progress.h"
 #include "game/framework/state_machine.h"
@@ -54,7 +55,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameTypedArrays,
               public cGameTexts,
               public cGameDataCursor,
-              public cGameProgress {
+              public cGameProgress,
+              public cGameNavigation {
  public:
   static constexpr jint kClassId = kClass_cGame;
   explicit cGame(jint classId = kClassId) : javax_microedition_lcdui_Canvas(classId) {}

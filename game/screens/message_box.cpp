@@ -6,6 +6,7 @@
 #include "game/sprites/actors.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
+#include "game/sprites/effect_groups.h"
 #include "game/sprites/game_sounds.h"
 #include "game/sprites/game_sprites.h"
 #include "game/sprites/pixel_effects.h"
@@ -155,7 +156,7 @@ void stopSparkles() {
   IntArray* groups = s->s_msgSparkleGroups;
   if (!groups) return;
   for (jint i = 0; i < groups->m_length; ++i) {
-    // Scaffolding: stopping an effect group comes with the effect groups; no burst is started yet.
+    if ((*groups)[i] >= 0) cGameEffects::stopEffectGroup((*groups)[i]);
     (*groups)[i] = -1;
   }
 }
@@ -347,13 +348,14 @@ void cGameScreens::updateMessageBox() {
     if (s->s_msgBurstsLeft > 0 && s->s_msgTimeLeft < jdiv(s->s_msgBurstsLeft * kAwardTimeMs,
                                                           kSparkleBursts)) {
       s->s_msgBurstsLeft -= 1;
-      // Scaffolding: the sparkle burst (an effect group at a random spot) comes with the effect
-      // groups; its slot stays empty until then.
+      const jint x = cGame::randomInt(jshr(w, 2), jshr(w * 3, 2));
+      const jint y = cGame::randomInt(jshr(s->s_screenHeight, 2), jshr(s->s_screenHeight * 3, 2));
+      const jint group = cGameEffects::startEffectGroup(x, y, 1, -1, -1);
       if (IntArray* g = s->s_msgSparkleGroups; g && s->s_msgBurstsLeft < g->m_length) {
-        (*g)[s->s_msgBurstsLeft] = -1;
+        (*g)[s->s_msgBurstsLeft] = group;
       }
     }
-    // Scaffolding: stepping the effect groups comes with the effect groups.
+    cGameEffects::updateEffectGroups();
     if (s->s_msgTimeLeft < 0) {
       closeBox();
       stopSparkles();
@@ -457,7 +459,11 @@ void cGameScreens::paintMessageBoxFrame() {
       break;
     case MSGBOX_AWARD:
     case MSGBOX_TIMED:
-      // Scaffolding: painting the sparkle groups comes with the effect groups.
+      if (IntArray* groups = s->s_msgSparkleGroups) {
+        for (jint i = 0; i < groups->m_length; ++i) {
+          if ((*groups)[i] >= 0) cGameEffects::paintEffectGroup((*groups)[i], 0);
+        }
+      }
       return;
     default:
       break;

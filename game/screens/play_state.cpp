@@ -4,6 +4,8 @@
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "game/sprites/asprite.h"
+#include "game/sprites/draw_helpers.h"
+#include "game/sprites/effect_groups.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sounds.h"
 #include "game/sprites/game_sprites.h"
@@ -172,7 +174,7 @@ void cGameScreens::handlePlayState(jint msg) {
       if (s->s_touchLeftHeld || s->s_touchRightHeld || s->s_touchFireHeld) {
         s->s_touchButtonGesture = 1;
       }
-      // Scaffolding: the effect groups' step comes with the effect groups.
+      cGameEffects::updateEffectGroups();
       // Scaffolding: the play phases and the game tick come with the loading chain and game tick.
       // Scaffolding: the launcher's aiming comes with the bubble board.
       const jint a = cGameInput::getReleasedAction();
@@ -190,7 +192,7 @@ void cGameScreens::handlePlayState(jint msg) {
       if (!g) break;
       g->setClip(0, 0, kGameScreenWidth, s->s_screenHeight);
       paintPlayfield(g, 0);
-      g->setClip(0, 0, kGameScreenWidth, s->s_screenHeight);
+      cGameDrawing::resetClip();
       if (s->s_playPhase == kResultsPhase && (java_lang_System::currentTimeMillis() & 0x200)) {
         cGameSprites::drawFontString(3, 1, cGame::getString(TEXT_PRESS_TO_GO_ON),
                                      jshr(s->s_screenWidth, 1), s->s_screenHeight - 20,
@@ -296,7 +298,7 @@ void cGameScreens::handleInfoOverGameState(jint msg) {
       javax_microedition_lcdui_Graphics* g = s->s_drawGraphics;
       if (!g) break;
       paintPlayfield(g, 0);
-      // Scaffolding: the dialog frame (fill 0x800000FF, no border) comes with the drawing helpers.
+      cGameDrawing::paintDialogFrame(0x800000FF, -1);
       cGameSprites::drawFontString(5, -1, cGame::getString(TEXT_INFO), jshr(s->s_screenWidth, 1),
                                    s->s_topBarY + 20, ANCHOR_HCENTER | ANCHOR_VCENTER);
       // Scaffolding: the open option list is painted by the option lists' painter (later issue).

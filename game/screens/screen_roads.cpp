@@ -7,6 +7,7 @@
 #include "game/sprites/asprite.h"
 #include "game/sprites/game_sounds.h"
 #include "game/sprites/game_sprites.h"
+#include "game/sprites/menu_transition.h"
 #include "runtime/array.h"
 #include "runtime/exception.h"
 #include "runtime/log.h"
@@ -143,28 +144,7 @@ String* wrapForBox(String* text, jint* height) {
   return wrapped;
 }
 
-bool updateMenuTransition(jboolean apply) {
-  // Scaffolding: the timed 200 ms menu transition comes with the effects and transitions issue;
-  // until then the screen is fully open at once and a pending action runs in the same update.
-  StaticClass* s = getStatics();
-  const bool ended = s->s_transitionPhase != 0 || s->s_pendingTransition != kTransitionNone;
-  s->s_transitionPhase = 0;
-  s->s_transitionTime = kBoxBandFullMs;
-  const jint action = s->s_pendingTransition;
-  s->s_pendingTransition = kTransitionNone;
-  if (!apply) return ended;
-  switch (action) {
-    case kTransitionLoad: cGameScreens::goState(STATE_LOADING); break;
-    case kTransitionGotoState: cGameScreens::goState(s->s_targetState); break;
-    case kTransitionOpenBox: s->s_popupOpen = 1; break;
-    case kTransitionCloseBox:
-      s->s_popupOpen = 0;
-      if (s->s_msgIconPlayer) s->s_msgIconPlayer->setSprite(cGameSprites::spriteAt(32));
-      break;
-    default: break;
-  }
-  return ended;
-}
+bool updateMenuTransition(jboolean apply) { return cGameTransitions::updateMenuTransition(apply); }
 
 void setSoftKeys(jint left, jint right, jboolean overDialog) {
   StaticClass* s = getStatics();

@@ -20,8 +20,8 @@ void prepareBoxText(jint textId);
 // text wrapped to the box's text width in the box font; its height into height.
 String* wrapForBox(String* text, jint* height);
 
-// Runs the screen's menu transition; with apply its pending action is carried out when it ends.
-// Answers whether a phase ended.
+// Runs the screen's 200 ms menu transition; with apply its pending action is carried out when it
+// ends. Answers whether a phase ended.
 bool updateMenuTransition(jboolean apply);
 void setSoftKeys(jint left, jint right, jboolean overDialog);
 // Opens menu screen (menu, screen); the selection comes back from the menu's remembered one.

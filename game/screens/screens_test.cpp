@@ -28,6 +28,7 @@ std::vector<std::pair<jint, jint>> g_answers;  // (text id, answer) the test sta
 // A menu-like state that paints a plain colour and records the boxes answered to it.
 void answeringState(jint msg) {
   StaticClass* s = getStatics();
+  if (msg == MSG_ENTER) cGameScreens::startOpeningTransition();
   if (msg == MSG_UPDATE && s->s_msgResultPending) {
     s->s_msgResultPending = 0;
     g_answers.emplace_back(s->s_msgTextId, s->s_msgAnswer);
@@ -85,6 +86,10 @@ class ScreensTest : public BundledGameFixture {
     s->s_stateChangePending = 1;
     step();
   }
+  // Frames enough for a running transition (200 ms) to end.
+  void settle() {
+    for (int i = 0; i < 7; ++i) step();
+  }
   void pressKey(jint key) {
     (*getStatics()->s_keyStateLive)[key] = 1;
     step();
@@ -104,6 +109,18 @@ class ScreensTest : public BundledGameFixture {
     return (*rgb)[0] & 0xFFFFFF;
   }
 
+  // The top of the open box's panel.
+  jint panelTop() {
+    StaticClass* s = getStatics();
+    const jint h = s->s_msgTextHeight, cy = s->s_msgCentreY;
+    switch (s->s_msgType) {
+      case MSGBOX_QUESTION: return cy - ((h + 228) >> 1);
+      case MSGBOX_ICON_HIGH: return cy - (h + 64);
+      case MSGBOX_ICON_LOW: return 540 - (h + 64);
+      case MSGBOX_TWO_TEXTS: return cy - ((h + 96) >> 1);  // no theme icon loaded here
+      default: return cy - ((h + 64) >> 1);
+    }
+  }
   // The y of the open box's (first) text: a row across its opaque panel.
   jint panelTextY() {
     StaticClass* s = getStatics();
@@ -167,15 +184,23 @@ TEST_F(ScreensTest, EveryBoxTypeOpensShowsItsPanelAndAnswersItsCaller) {
   };
   StaticClass* s = getStatics();
   enter(STATE_MAIN_MENU);
+  settle();
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.name);
     g_answers.clear();
     c.open();
     s->s_pendingTransition = kTransitionOpenBox;
-    step();  // the closing transition runs and opens the box
+    // The screen's closing transition runs, then the box opens.
+    for (int i = 0; i < 10 && !s->s_popupOpen; ++i) step();
     ASSERT_TRUE(s->s_popupOpen);
     EXPECT_EQ(s->s_msgType, c.type);
     step();
+    if (c.type <= MSGBOX_TWO_TEXTS) {
+      // The band widens from the middle: its first frames leave the panel's edge uncovered.
+      EXPECT_EQ(pixel(40, panelTextY()), kBackground);
+      EXPECT_EQ(pixel(240, panelTop() + 10), 0x000000);
+    }
+    settle();
     // The screen stays under the box; the panel (or the popup's text) is drawn over it.
     EXPECT_EQ(pixel(5, 5), kBackground);
     if (c.type <= MSGBOX_TWO_TEXTS) {
@@ -183,7 +208,7 @@ TEST_F(ScreensTest, EveryBoxTypeOpensShowsItsPanelAndAnswersItsCaller) {
     }
     const jint textId = s->s_msgTextId;
     c.answer(this);
-    step();
+    settle();
     EXPECT_FALSE(s->s_popupOpen);
     ASSERT_EQ(g_answers.size(), 1u);
     EXPECT_EQ(g_answers[0].first, textId);
@@ -196,6 +221,8 @@ TEST_F(ScreensTest, EveryBoxTypeOpensShowsItsPanelAndAnswersItsCaller) {
 TEST_F(ScreensTest, TheQuestionPanelIsPaintedInTheBandAndGrowsWithItsText) {
   StaticClass* s = getStatics();
   enter(STATE_MAIN_MENU);
+  settle();
+  // A box opened by setting s_popupOpen keeps the open transition it finds: shown at once.
   cGameScreens::openQuestionBox(TEXT_QUIT_QUESTION, 0, 1);
   const jint oneLine = s->s_msgTextHeight;
   s->s_popupOpen = 1;
@@ -241,7 +268,7 @@ TEST_F(ScreensTest, ABoxOpenedOverAnotherIsRefusedAndTheFirstCallerGetsItsAnswer
   EXPECT_EQ(s->s_msgType, MSGBOX_QUESTION);
   pressKey(1);
   pressKey(5);
-  step();
+  settle();
   ASSERT_EQ(g_answers.size(), 1u);
   EXPECT_EQ(g_answers[0], std::make_pair(TEXT_QUIT_QUESTION, 1));
 }
@@ -271,8 +298,9 @@ TEST_F(ScreensTest, PauseAndResumeDuringARound) {
   EXPECT_EQ(s->s_screenHeight, 800);
   EXPECT_TRUE(s->s_pauseTouchArmed);
   // Resume is the first item of the pause menu.
+  settle();
   pressKey(5);
-  step();
+  settle();
   EXPECT_EQ(s->s_gameState, STATE_PLAY);
   EXPECT_FALSE(s->s_pauseTouchArmed);
   // Outside the running phases back does not pause.
@@ -376,8 +404,9 @@ TEST_F(ScreensTest, TheInfoScreenRemembersTheSelectionOfTheMenuItIsShownOver) {
   screenSupport::openMenuScreen(18, 1);
   s->s_menuSelection = 3;
   enter(STATE_INFO_OVER_GAME);
+  settle();
   pressKey(5);
-  step();
+  settle();
   EXPECT_EQ(s->s_gameState, STATE_INGAME_OPTIONS);
   EXPECT_EQ((*s->s_menuLastSelection)[18], 3);
   EXPECT_EQ((*s->s_menuLastSelection)[3], 0);
@@ -434,6 +463,7 @@ TEST_F(ScreensTest, PlayWithTheTouchBarAndTheBoxesOverIt) {
   s->s_playPhase = 5;
   s->s_characterChoice = 1;
   enter(STATE_PLAY);
+  settle();
   // Left and fire held: the bar paints their pressed frames.
   s->s_pointerX = 240;
   s->s_pointerY = 720;
@@ -451,20 +481,21 @@ TEST_F(ScreensTest, PlayWithTheTouchBarAndTheBoxesOverIt) {
   cGame::closeResourceStream();
   cGameScreens::openIconMessageBox(480, 3, 1, 0);
   s->s_popupOpen = 1;
-  step();
+  settle();
   writeScreen("screens_icon_box.png");
   EXPECT_NE(pixel(400, panelTextY() - 100), pixel(200, panelTextY() - 100));  // the face
   EXPECT_EQ(pixel(40, panelTextY()), 0x000000);
   tap(200, 200);
-  step();
+  settle();
+  settle();
   EXPECT_FALSE(s->s_popupOpen);
 
   cGameScreens::openTwoTextMessageBox(480, 481, 3);
   s->s_popupOpen = 1;
-  step();
+  settle();
   writeScreen("screens_two_text_box.png");
   pressKey(5);
-  step();
+  settle();
 
   s->s_loadTarget = 10;
   s->s_targetState = STATE_WORLD_MAP;

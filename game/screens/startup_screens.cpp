@@ -2,6 +2,7 @@
 // and the scrolling-text state.
 #include "game/framework/cgame.h"
 #include "game/framework/game_midlet.h"
+#include "game/framework/navigation.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "game/sprites/anim_player.h"
@@ -287,9 +288,12 @@ void cGameScreens::handleTextScrollState(jint msg) {
 
 void cGameScreens::initScrollingText() {
   StaticClass* s = st();
-  String* text = cGame::getString(TEXT_SCROLL);
-  // Scaffolding: putting the application property (key: string constant 270) into the text
-  // comes with the text formatting helpers; the text is shown as it stands until then.
+  ObjectArray* args = newObjectArray(0, 1);
+  if (args) {
+    (*args)[0] = javax_microedition_midlet_MIDlet::getAppProperty(s->s_midlet, getConstString(270));
+  }
+  String* text = cGameNavigation::formatText(cGame::getString(TEXT_SCROLL), args);
+  ZT_RETURN_IF_PENDING(2, );
   s->s_wrappedText = text;
   ASprite* font = cGameSprites::spriteAt(kFont);
   s->s_scrollTextLines = nullptr;
