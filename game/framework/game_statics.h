@@ -22,6 +22,9 @@ class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class cGame;
 class PmrkZNT2;
+class Bubble;
+class cActor;
+class ASprite;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -237,6 +240,132 @@ class PmrkZNT2;
   VAL(jint, s_popBurstsActive, 0)                                  \
   VAL(jboolean, s_bubblesPopping, 0)                               \
   VAL(jint, s_fieldMargin, 0)                                      \
+  /* Bubble board: the pool, the cells and the shot's flight */    \
+  VAL(jint, s_liveBubbleCount, 0)                                  \
+  VAL(jint, s_cellPosX, 0)                                         \
+  VAL(jint, s_cellPosY, 0)                                         \
+  VAL(jint, s_spatialHitCount, 0)                                  \
+  VAL(jint, s_bubblesInBunches, 0)                                 \
+  VAL(jint, s_contactDir, 0)                                       \
+  VAL(jint, s_contactX, 0)                                         \
+  VAL(jint, s_contactY, 0)                                         \
+  VAL(jint, s_statWallBounces, 0)                                  \
+  VAL(jint, s_lastBubbleKind, 0)                                   \
+  VAL(jint, s_shotsLostCount, 0)                                   \
+  VAL(jint, s_lowShotDir, 0)                                       \
+  VAL(jint, s_movedBubbles, 0)                                     \
+  VAL(jint, s_updateStart, 0)                                      \
+  VAL(jint, s_shotSpeed, 0)                                        \
+  VAL(jint, s_holdTimerMs, 0)                                      \
+  VAL(jint, s_fieldLeftX, 0)                                       \
+  VAL(jint, s_fieldRightX, 0)                                      \
+  VAL(jboolean, s_bunchesChanged, 0)                               \
+  VAL(jboolean, s_shotContactFlag, 0)                              \
+  VAL(jboolean, s_shotKicksBunch, 0)                               \
+  VAL(jboolean, s_shotLostFlag, 0)                                 \
+  VAL(jboolean, s_boardLooksChanged, 0)                            \
+  REF(Bubble, s_contactBubble)                                     \
+  REF(Bubble, s_lastContactBubble)                                 \
+  /* Bubble board: landing, matching, dropping and popping */      \
+  VAL(jint, s_shotsSinceRow, 0)                                    \
+  VAL(jint, s_landingX, 0)                                         \
+  VAL(jint, s_landingY, 0)                                         \
+  VAL(jint, s_popStreak, 0)                                        \
+  VAL(jint, s_missStreak, 0)                                       \
+  VAL(jint, s_visitOrder, 0)                                       \
+  VAL(jint, s_statMatches, 0)                                      \
+  VAL(jint, s_statBigMatches, 0)                                   \
+  VAL(jint, s_statBubblesPopped, 0)                                \
+  VAL(jint, s_bestGroupSize, 0)                                    \
+  VAL(jint, s_statBubblesDropped, 0)                               \
+  VAL(jint, s_statDropEvents, 0)                                   \
+  VAL(jint, s_lastPopX, 0)                                         \
+  VAL(jint, s_lastPopY, 0)                                         \
+  VAL(jint, s_statSpecialPops, 0)                                  \
+  VAL(jint, s_specialPopCount, 0)                                  \
+  VAL(jint, s_type2PopCount, 0)                                    \
+  VAL(jint, s_kind40X, 0)                                          \
+  VAL(jint, s_kind40Y, 0)                                          \
+  VAL(jint, s_kind40Vx, 0)                                         \
+  VAL(jint, s_kind40Speed, 0)                                      \
+  VAL(jboolean, s_shotLandedFlag, 0)                               \
+  VAL(jboolean, s_climbShiftParity, 0)                             \
+  REF(cActor, s_heldBubbleActor)                                   \
+  /* Bubble board: the field update, its paint and the clusters */ \
+  VAL(jint, s_bubbleAnimPhase, 0)                                  \
+  VAL(jint, s_hangerHitBunch, 0)                                   \
+  VAL(jint, s_hangerHitIndex, 0)                                   \
+  VAL(jint, s_lowShotLineY, 0)                                     \
+  VAL(jint, s_fieldHeight, 0)                                      \
+  VAL(jint, s_fieldTop, 0)                                         \
+  VAL(jint, s_fieldLine25, 0)                                      \
+  VAL(jint, s_fieldLine50, 0)                                      \
+  VAL(jint, s_fieldLine75, 0)                                      \
+  VAL(jint, s_fieldLine90, 0)                                      \
+  VAL(jint, s_fieldBottom, 0)                                      \
+  VAL(jint, s_scalesTopLimit, 0)                                   \
+  VAL(jint, s_attachSpotDir, 0)                                    \
+  VAL(jint, s_attachSpotKind, 0)                                   \
+  VAL(jint, s_opponentBunch, -1)                                   \
+  VAL(jboolean, s_coloursHidden, 0)                                \
+  VAL(jboolean, s_boardDirty, 0)                                   \
+  REF(ASprite, s_bubblePaintSprite)                                \
+  REF(ASprite, s_bubblePaintSprite2)                               \
+  REF(ASprite, s_bubbleOverlaySprite)                              \
+  REF(ASprite, s_bubbleSprite)                                     \
+  REF(Bubble, s_attachSpotBubble)                                  \
+  /* Bubble board: the census of the field */                      \
+  VAL(jint, s_colourMask, 0)                                       \
+  VAL(jint, s_bubblesInQuarter1, 0)                                \
+  VAL(jint, s_bubblesInQuarter2, 0)                                \
+  VAL(jint, s_bubblesInQuarter3, 0)                                \
+  VAL(jint, s_bubblesInQuarter4, 0)                                \
+  VAL(jint, s_bubblesPast90, 0)                                    \
+  VAL(jint, s_fieldFillScore, 0)                                   \
+  VAL(jint, s_minBubbleY, 0)                                       \
+  VAL(jint, s_pendingPopCount, 0)                                  \
+  VAL(jboolean, s_bubbleBelowLine, 0)                              \
+  VAL(jboolean, s_onlyTopRowLeft, 0)                               \
+  VAL(jboolean, s_looseBubbleSeen, 0)                              \
+  VAL(jboolean, s_looseBubbleSeenInTutorial, 0)                    \
+  /* Level state the board reads and scores into (set by the level start and play) */\
+  VAL(jint, s_ceilingY, 0)                                         \
+  VAL(jint, s_highestWorld, -1)                                    \
+  VAL(jboolean, s_world0EndNoticeShown, 0)                         \
+  VAL(jint, s_score, 0)                                            \
+  VAL(jint, s_levelType, 0)                                        \
+  VAL(jint, s_gridWave, 0)                                         \
+  VAL(jint, s_gridWaveCount, 0)                                    \
+  VAL(jint, s_levelThemeAnim, 0)                                   \
+  VAL(jint, s_levelSpecialKind, 0)                                 \
+  VAL(jint, s_tutorialStep, 0)                                     \
+  VAL(jint, s_tutorialState, 0)                                    \
+  VAL(jint, s_targetsLeft, 0)                                      \
+  VAL(jint, s_levelIndex, 0)                                       \
+  VAL(jint, s_worldIndex, 0)                                       \
+  VAL(jint, s_bossType, -1)                                        \
+  VAL(jboolean, s_roundOver, 0)                                    \
+  VAL(jboolean, s_roundWon, 0)                                     \
+  REF(IntArray, s_tutorialMarkTable)                               \
+  REF(javax_microedition_lcdui_Image, s_backdropImage)             \
+  REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
+  REF(javax_microedition_lcdui_Graphics, s_secondaryGraphics)      \
+  /* Combo text, the launcher's loading constants and the per-level lookups */\
+  REF(ShortArray, s_comboThresholds)                               \
+  VAL(jint, s_shooterX, 0)                                         \
+  VAL(jint, s_aimLimit, 0)                                         \
+  VAL(jint, s_launcherFrameCount, 0)                               \
+  VAL(jint, s_aimGuideShown, 0)                                    \
+  VAL(jint, s_aimGuideAngle1, 0)                                   \
+  VAL(jint, s_aimGuideAngle2, 0)                                   \
+  REF(ASprite, s_launcherSprite)                                   \
+  REF(ObjectArray, s_aimGuideRules)                                \
+  REF(ByteArray, s_levelByteKeyWorld)                              \
+  REF(ByteArray, s_levelByteKeyLevel)                              \
+  REF(ByteArray, s_levelByteValue)                                 \
+  REF(IntArray, s_levelIntKeyWorld)                                \
+  REF(IntArray, s_levelIntKeyLevel)                                \
+  REF(IntArray, s_levelIntValue)                                   \
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \
