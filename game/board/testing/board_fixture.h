@@ -13,10 +13,12 @@
 #include "runtime/random.h"
 
 class BoardFixture : public ActorFixture {
- protected:
+ public:
   static constexpr jint kLeftWall = 18;
   static constexpr jint kRightWall = 462;
   static constexpr jint kDeadLine = 504;
+
+ protected:
   // The colours of frames 0..6 (kinds 0..6), the holder frame and the hidden frame.
   static constexpr uint32_t kColours[7] = {0xFFE02020, 0xFF2060F0, 0xFF20C040, 0xFFF0D020,
                                            0xFFA040E0, 0xFFF08020, 0xFF20D0D0};
@@ -96,8 +98,17 @@ class BoardFixture : public ActorFixture {
     cGameBoard::setBunchOrigin(i, x << 16, y << 16);
     cGameBoard::bunch(i)->m_type = type;
   }
+  // A bubble of kind put into cell (col, row) of cluster i with flags set before the placement,
+  // as the level loaders do.
   static Bubble* place(jint i, jint col, jint row, jint kind, jint flags = 0) {
-    return cGameBoard::createBubbleAt(kind, i, col, row, flags);
+    Bubble* b = cGameBoard::allocBubble();
+    if (!b) return nullptr;
+    b->m_kind = kind;
+    b->m_flags |= flags;
+    cGameBoard::putBubbleInCell(b, i, col, row);
+    b->syncPixelPos();
+    b->updateSpatialCell();
+    return b;
   }
   // A shot of kind at pixel (x, y) with a velocity in px/s.
   static Bubble* shoot(jint kind, jint x, jint y, jint vx, jint vy) {
