@@ -25,7 +25,9 @@
 #include "game/framework/data_cursor.h"
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
+#include "game/framework/navigation.h"
 #include "game/framework/pack_reader.h"
+#include "game/framework/progress.h"
 #include "game/framework/state_machine.h"
 #include "game/framework/text_pack.h"
 #include "game/framework/typed_array.h"
@@ -52,7 +54,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGamePacks,
               public cGameTypedArrays,
               public cGameTexts,
-              public cGameDataCursor {
+              public cGameDataCursor,
+              public cGameProgress,
+              public cGameNavigation {
  public:
   static constexpr jint kClassId = kClass_cGame;
   explicit cGame(jint classId = kClassId) : javax_microedition_lcdui_Canvas(classId) {}

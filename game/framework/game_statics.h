@@ -22,9 +22,11 @@ class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class cGame;
 class PmrkZNT2;
-class Bubble;
-class cActor;
 class ASprite;
+class cActor;
+class javax_microedition_rms_RecordStore;
+class QXLibPlayer;
+class Bubble;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -87,12 +89,43 @@ class ASprite;
   VAL(jboolean, s_loadStopsSound, 0)                               \
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
+  VAL(jint, s_targetState, 0)                                      \
   /* Worlds, level packs and collectibles */                       \
   REF(IntArray, s_levelsPerWorld)                                  \
   REF(ObjectArray, s_levelPackNames)                               \
   REF(IntArray, s_worldOrder)                                      \
   VAL(jint, s_collectibleCount, 0)                                 \
   REF(IntArray, s_scoredAwardIds)                                  \
+  /* Saved progress and options: the record store, the progress tables, the stored statistics */ \
+  REF(javax_microedition_rms_RecordStore, s_recordStore)          \
+  REF(IntArray, s_worldProgress)                                   \
+  REF(ObjectArray, s_levelStatus)                                  \
+  REF(IntArray, s_awards)                                          \
+  REF(IntArray, s_collectibles)                                    \
+  VAL(jint, s_mapWorld, -1)                                        \
+  VAL(jint, s_highestWorld, 0)                                     \
+  VAL(jint, s_progressReserved, 0)                                 \
+  VAL(jint, s_menuHintPending, 0)                                  \
+  VAL(jint, s_totalScore, 0)                                       \
+  VAL(jint, s_stat0, 0)                                            \
+  VAL(jint, s_stat1, 0)                                            \
+  VAL(jint, s_stat2, 0)                                            \
+  VAL(jint, s_stat3, 0)                                            \
+  VAL(jint, s_stat4, 0)                                            \
+  VAL(jint, s_stat9, -1)                                           \
+  VAL(jint, s_stat10, -1)                                          \
+  VAL(jint, s_stat13, 0)                                           \
+  VAL(jint, s_stat14, 0)                                           \
+  VAL(jint, s_characterChoice, 0)                                  \
+  VAL(jint, s_characterVariant, 0)                                 \
+  VAL(jint, s_world0EndNoticeShown, 0)                             \
+  VAL(jboolean, s_progressSaveFailed, 0)                           \
+  VAL(jboolean, s_optionsSaveFailed, 0)                            \
+  /* A won level's result: what the round began with, what the level map plays next */ \
+  VAL(jint, s_lastResultLevel, 0)                                  \
+  VAL(jint, s_previousLevelResult, 0)                              \
+  VAL(jboolean, s_levelResultPending, 0)                           \
+  VAL(jboolean, s_levelChosenFlag, 0)                              \
   /* Game data tables */                                           \
   REF(IntArray, s_firstTable)                                      \
   /* Sounds and the sound-channel engine */                        \
@@ -134,6 +167,41 @@ class ASprite;
   REF(IntArray, s_hintElements2)                                   \
   REF(IntArray, s_hintElements3)                                   \
   REF(IntArray, s_hintElements4)                                   \
+  /* Menu transitions, the carousel, the arrows and the pages */   \
+  VAL(jint, s_transitionPhase, 0)                                  \
+  VAL(jlong, s_transitionTime, 0)                                  \
+  VAL(jint, s_pendingTransition, 0)                                \
+  VAL(jint, s_carouselAngle, 0)                                    \
+  VAL(jint, s_carouselSpeed, 0)                                    \
+  VAL(jint, s_carouselFace, 0)                                     \
+  VAL(jint, s_carouselTurnState, 0)                                \
+  VAL(jint, s_carouselTurnTime, 0)                                 \
+  VAL(jint, s_carouselRingVisible, 0)                              \
+  VAL(jint, s_carouselLocked, 0)                                   \
+  VAL(jint, s_carouselMenu, 0)                                     \
+  VAL(jint, s_arrowLeftX, 0)                                       \
+  VAL(jint, s_arrowLeftY, 0)                                       \
+  VAL(jint, s_arrowRightX, 0)                                      \
+  VAL(jint, s_arrowRightY, 0)                                      \
+  VAL(jint, s_page, 0)                                             \
+  VAL(jboolean, s_leftArrowHeld, 0)                                \
+  VAL(jboolean, s_rightArrowHeld, 0)                               \
+  VAL(jint, s_pageFirstEntry, 0)                                   \
+  VAL(jint, s_pageEndEntry, 0)                                     \
+  VAL(jint, s_menuItemCount, 0)                                    \
+  VAL(jint, s_pagedGridCount, 0)                                   \
+  VAL(jint, s_pagedGridCellSize, 0)                                \
+  VAL(jint, s_prevPageArrowElement, 0)                             \
+  VAL(jint, s_nextPageArrowElement, 0)                             \
+  REF(ObjectArray, s_panelTexts)                                   \
+  REF(ObjectArray, s_panelValueTexts)                              \
+  REF(IntArray, s_panelLineInfo)                                   \
+  REF(ObjectArray, s_panelPlayers)                                 \
+  REF(QXLibPlayer, s_panelPlayer)                                  \
+  REF(cActor, s_panelActor)                                        \
+  REF(QXLibPlayer, s_menuArrowPlayerA)                             \
+  REF(QXLibPlayer, s_menuArrowPlayerB)                             \
+  REF(QXLibPlayer, s_msgIconPlayer)                                \
   /* World map and level map */                                    \
   VAL(jint, s_worldMapShownWorld, 0)                               \
   VAL(jint, s_levelMapShown, 0)                                    \
@@ -177,6 +245,172 @@ class ASprite;
   REF(ObjectArray, s_blockTable2616)                               \
   REF(ObjectArray, s_blockTable2620)                               \
   REF(ObjectArray, s_blockTable2624)                               \
+  /* Level data: the entry, the header's values, the waves */     \
+  REF(ByteArray, s_levelData)                                      \
+  VAL(jint, s_levelDataBodyPos, 0)                                 \
+  VAL(jint, s_worldIndex, 0)                                       \
+  VAL(jint, s_levelIndex, 0)                                       \
+  VAL(jint, s_levelType, 0)                                        \
+  VAL(jint, s_levelFlags, 0)                                       \
+  VAL(jint, s_levelTheme, 0)                                       \
+  VAL(jint, s_colourScriptRepeats, 0)                              \
+  VAL(jboolean, s_hudCountdown, 0)                                 \
+  VAL(jint, s_levelCollectible, 0)                                 \
+  VAL(jint, s_gradeTime1, 0)                                       \
+  VAL(jint, s_gradeTime2, 0)                                       \
+  VAL(jint, s_timeBonus, 0)                                        \
+  VAL(jint, s_pickRollChance, 0)                                   \
+  VAL(jint, s_pickRollChanceStart, 0)                              \
+  VAL(jint, s_pickRollChanceStep, 0)                               \
+  VAL(jint, s_levelSpecialKind, 0)                                 \
+  VAL(jint, s_tutorialMessageCount, 0)                             \
+  VAL(jint, s_wonMessageCount, 0)                                  \
+  VAL(jint, s_lostMessageCount, 0)                                 \
+  REF(BoolArray, s_levelOptionalSprites)                           \
+  VAL(jint, s_gridWave, 0)                                         \
+  VAL(jint, s_gridWaveCount, 0)                                    \
+  VAL(jint, s_bossType, -1)                                        \
+  VAL(jint, s_ceilingY, 0)                                         \
+  VAL(jint, s_boardLooksChanged, 0)                                \
+  /* Level grid: the bunches and bubbles of the wave, as read */   \
+  VAL(jint, s_gridBubbleCount, 0)                                  \
+  REF(ByteArray, s_gridBubbleBunch)                                \
+  REF(ByteArray, s_gridBubbleColumn)                               \
+  REF(ByteArray, s_gridBubbleRow)                                  \
+  REF(IntArray, s_gridBubbleKind)                                  \
+  REF(IntArray, s_gridBubbleFlags)                                 \
+  REF(IntArray, s_gridBubbleLookDelay)                             \
+  REF(IntArray, s_gridBubbleSpecialSlot)                           \
+  REF(IntArray, s_gridBunchType)                                   \
+  REF(ObjectArray, s_gridBunchParams)                              \
+  REF(IntArray, s_gridBunchOriginX)                                \
+  REF(IntArray, s_gridBunchOriginY)                                \
+  REF(IntArray, s_gridBunchStartX)                                 \
+  REF(IntArray, s_gridBunchStartY)                                 \
+  REF(IntArray, s_gridBunchInitialCount)                           \
+  VAL(jint, s_incomingSlotCount, 0)                                \
+  VAL(jint, s_specialCount, 0)                                     \
+  REF(IntArray, s_specialState)                                    \
+  REF(IntArray, s_specialSubState)                                 \
+  REF(BoolArray, s_specialFlag)                                    \
+  REF(IntArray, s_specialGroup)                                    \
+  REF(IntArray, s_specialProgress)                                 \
+  VAL(jint, s_bubblesInQuarter1, 0)                                \
+  VAL(jint, s_bubblesInQuarter2, 0)                                \
+  VAL(jint, s_bubblesInQuarter3, 0)                                \
+  VAL(jint, s_bubblesInQuarter4, 0)                                \
+  VAL(jint, s_bubblesPast90, 0)                                    \
+  /* Level types' start state: descending field, stages, paths */  \
+  VAL(jint, s_type3Offset, 0)                                      \
+  VAL(jint, s_type3ShownOffset, 0)                                 \
+  VAL(jboolean, s_type3DropPending, 0)                             \
+  VAL(jint, s_type3SparkTimer, 0)                                  \
+  VAL(jint, s_type3FlareTimer, 0)                                  \
+  VAL(jint, s_type3WarnFrames, 0)                                  \
+  VAL(jint, s_levelType3Value, 0)                                  \
+  VAL(jboolean, s_boardDirty, 0)                                   \
+  VAL(jint, s_colourSetCount, 0)                                   \
+  REF(ByteArray, s_colourSetA)                                     \
+  REF(ByteArray, s_colourSetB)                                     \
+  REF(ByteArray, s_colourSetC)                                     \
+  REF(ByteArray, s_colourSetD)                                     \
+  REF(IntArray, s_colourSetMask)                                   \
+  REF(ByteArray, s_colourSetE)                                     \
+  REF(ByteArray, s_colourSetF)                                     \
+  REF(ByteArray, s_colourSetG)                                     \
+  REF(ByteArray, s_colourSetH)                                     \
+  REF(ByteArray, s_colourSetI)                                     \
+  REF(ByteArray, s_colourSetJ)                                     \
+  REF(ObjectArray, s_colourSetTriples)                             \
+  REF(ObjectArray, s_colourSetPairs)                               \
+  VAL(jint, s_colourSetIndex, 0)                                   \
+  VAL(jint, s_type2OriginY, 0)                                     \
+  VAL(jint, s_type2Stage, 0)                                       \
+  VAL(jint, s_type2PendingRows, 0)                                 \
+  VAL(jint, s_specialPopCount, 0)                                  \
+  VAL(jint, s_type2PopCount, 0)                                    \
+  VAL(jint, s_type2RowsMade, 0)                                    \
+  VAL(jint, s_type2RowDelay, 0)                                    \
+  VAL(jint, s_counter3780, 0)                                      \
+  VAL(jint, s_type2NoticeMs, 0)                                    \
+  REF(IntArray, s_rowColours)                                      \
+  VAL(jint, s_waypointCount, 0)                                    \
+  VAL(jint, s_pathCount, 0)                                        \
+  VAL(jint, s_moverCount, 0)                                       \
+  VAL(jint, s_moverSequenceLength, 0)                              \
+  VAL(jint, s_moverSequencePos, 0)                                 \
+  VAL(jint, s_targetsLeft, 0)                                      \
+  VAL(jint, s_targetsShown, 0)                                     \
+  /* Level types' start state: lines, rows and the track */        \
+  VAL(jint, s_type5RowCount, 0)                                    \
+  VAL(jint, s_type5RowSpeed, 0)                                    \
+  VAL(jint, s_type5RowSpacing, 0)                                  \
+  VAL(jint, s_type5ItemDelayMin, 0)                                \
+  VAL(jint, s_type5ItemDelayMax, 0)                                \
+  VAL(jint, s_type5HalfSpan, 0)                                    \
+  VAL(jint, s_type5ItemTimer, 0)                                   \
+  VAL(jint, s_type6LineCount, 0)                                   \
+  VAL(jint, s_type6LineDamage, 0)                                  \
+  VAL(jint, s_type6NextLine, 0)                                    \
+  VAL(jint, s_type6Health, 0)                                      \
+  VAL(jint, s_type6Clock, 0)                                       \
+  VAL(jint, s_rowInterval, 0)                                      \
+  VAL(jint, s_rowLaunchDelay, 0)                                   \
+  VAL(jint, s_rowFallSpeed, 0)                                     \
+  VAL(jint, s_rowTableCount, 0)                                    \
+  VAL(jint, s_rowClock, 0)                                         \
+  VAL(jint, s_rowsLaunched, 0)                                     \
+  VAL(jint, s_rowsAnnounced, 0)                                    \
+  VAL(jint, s_trackOriginX, 0)                                     \
+  VAL(jint, s_trackOriginY, 0)                                     \
+  VAL(jint, s_trackSpeed, 0)                                       \
+  REF(ByteArray, s_trackMoves)                                     \
+  VAL(jint, s_trackLength, 0)                                      \
+  VAL(jint, s_chainLength, 0)                                      \
+  /* Level start: the shooter's script, the round's counters */    \
+  VAL(jint, s_colourScriptLeft, 0)                                 \
+  VAL(jint, s_colourScriptLength, 0)                               \
+  VAL(jint, s_triggerCount, 0)                                     \
+  VAL(jint, s_lastBubbleKind, 0)                                   \
+  VAL(jboolean, s_looseBubbleSeen, 0)                              \
+  VAL(jint, s_holdTimerMs, 0)                                      \
+  VAL(jint, s_bubbleEventFlag, 0)                                  \
+  VAL(jint, s_popStreak, 0)                                        \
+  VAL(jint, s_missStreak, 0)                                       \
+  VAL(jint, s_shotsSinceRow, 0)                                    \
+  VAL(jint, s_shotsLostCount, 0)                                   \
+  REF(ASprite, s_bubblePaintSprite)                                \
+  REF(ASprite, s_bubblePaintSprite2)                               \
+  REF(ASprite, s_bubbleOverlaySprite)                              \
+  VAL(jint, s_fieldMarginRight, 0)                                 \
+  VAL(jint, s_fieldLeftX, 0)                                       \
+  VAL(jint, s_fieldRightX, 0)                                      \
+  VAL(jint, s_fieldLeftEdge, 0)                                    \
+  VAL(jint, s_fieldRightInset, 0)                                  \
+  VAL(jint, s_statDropEvents, 0)                                   \
+  VAL(jint, s_statMatches, 0)                                      \
+  VAL(jint, s_statBubblesDropped, 0)                               \
+  VAL(jint, s_statBubblesPopped, 0)                                \
+  VAL(jint, s_bestGroupSize, 0)                                    \
+  VAL(jint, s_statItemBunchHits, 0)                                \
+  VAL(jint, s_statBigMatches, 0)                                   \
+  VAL(jint, s_statSpecialPops, 0)                                  \
+  VAL(jint, s_statWallBounces, 0)                                  \
+  VAL(jint, s_targetsHit, 0)                                       \
+  VAL(jint, s_levelFailCount, 0)                                   \
+  VAL(jboolean, s_aimGuideLong, 0)                                 \
+  VAL(jint, s_levelTime, 0)                                        \
+  VAL(jint, s_playFrames, 0)                                       \
+  VAL(jint, s_triggerTimerA, 0)                                    \
+  VAL(jint, s_triggerTimerB, 0)                                    \
+  VAL(jint, s_triggerTimerLatch, 0)                                \
+  VAL(jint, s_score, 0)                                            \
+  VAL(jboolean, s_roundOver, 0)                                    \
+  REF(cActor, s_type3EdgeActorA)                                   \
+  REF(cActor, s_type3EdgeActorB)                                   \
+  REF(cActor, s_introActor)                                        \
+  REF(cActor, s_popupActor)                                        \
+  REF(ObjectArray, s_walkerActors)                                 \
   /* Tutorial script */                                            \
   REF(IntArray, s_tutorialStepText)                                \
   REF(IntArray, s_tutorialStepArg)                                 \
@@ -249,41 +483,22 @@ class ASprite;
   VAL(jint, s_contactDir, 0)                                       \
   VAL(jint, s_contactX, 0)                                         \
   VAL(jint, s_contactY, 0)                                         \
-  VAL(jint, s_statWallBounces, 0)                                  \
-  VAL(jint, s_lastBubbleKind, 0)                                   \
-  VAL(jint, s_shotsLostCount, 0)                                   \
   VAL(jint, s_lowShotDir, 0)                                       \
   VAL(jint, s_movedBubbles, 0)                                     \
   VAL(jint, s_updateStart, 0)                                      \
   VAL(jint, s_shotSpeed, 0)                                        \
-  VAL(jint, s_holdTimerMs, 0)                                      \
-  VAL(jint, s_fieldLeftX, 0)                                       \
-  VAL(jint, s_fieldRightX, 0)                                      \
   VAL(jboolean, s_bunchesChanged, 0)                               \
   VAL(jboolean, s_shotContactFlag, 0)                              \
   VAL(jboolean, s_shotKicksBunch, 0)                               \
   VAL(jboolean, s_shotLostFlag, 0)                                 \
-  VAL(jboolean, s_boardLooksChanged, 0)                            \
   REF(Bubble, s_contactBubble)                                     \
   REF(Bubble, s_lastContactBubble)                                 \
   /* Bubble board: landing, matching, dropping and popping */      \
-  VAL(jint, s_shotsSinceRow, 0)                                    \
   VAL(jint, s_landingX, 0)                                         \
   VAL(jint, s_landingY, 0)                                         \
-  VAL(jint, s_popStreak, 0)                                        \
-  VAL(jint, s_missStreak, 0)                                       \
   VAL(jint, s_visitOrder, 0)                                       \
-  VAL(jint, s_statMatches, 0)                                      \
-  VAL(jint, s_statBigMatches, 0)                                   \
-  VAL(jint, s_statBubblesPopped, 0)                                \
-  VAL(jint, s_bestGroupSize, 0)                                    \
-  VAL(jint, s_statBubblesDropped, 0)                               \
-  VAL(jint, s_statDropEvents, 0)                                   \
   VAL(jint, s_lastPopX, 0)                                         \
   VAL(jint, s_lastPopY, 0)                                         \
-  VAL(jint, s_statSpecialPops, 0)                                  \
-  VAL(jint, s_specialPopCount, 0)                                  \
-  VAL(jint, s_type2PopCount, 0)                                    \
   VAL(jint, s_kind40X, 0)                                          \
   VAL(jint, s_kind40Y, 0)                                          \
   VAL(jint, s_kind40Vx, 0)                                         \
@@ -308,43 +523,20 @@ class ASprite;
   VAL(jint, s_attachSpotKind, 0)                                   \
   VAL(jint, s_opponentBunch, -1)                                   \
   VAL(jboolean, s_coloursHidden, 0)                                \
-  VAL(jboolean, s_boardDirty, 0)                                   \
-  REF(ASprite, s_bubblePaintSprite)                                \
-  REF(ASprite, s_bubblePaintSprite2)                               \
-  REF(ASprite, s_bubbleOverlaySprite)                              \
   REF(ASprite, s_bubbleSprite)                                     \
   REF(Bubble, s_attachSpotBubble)                                  \
   /* Bubble board: the census of the field */                      \
   VAL(jint, s_colourMask, 0)                                       \
-  VAL(jint, s_bubblesInQuarter1, 0)                                \
-  VAL(jint, s_bubblesInQuarter2, 0)                                \
-  VAL(jint, s_bubblesInQuarter3, 0)                                \
-  VAL(jint, s_bubblesInQuarter4, 0)                                \
-  VAL(jint, s_bubblesPast90, 0)                                    \
   VAL(jint, s_fieldFillScore, 0)                                   \
   VAL(jint, s_minBubbleY, 0)                                       \
   VAL(jint, s_pendingPopCount, 0)                                  \
   VAL(jboolean, s_bubbleBelowLine, 0)                              \
   VAL(jboolean, s_onlyTopRowLeft, 0)                               \
-  VAL(jboolean, s_looseBubbleSeen, 0)                              \
   VAL(jboolean, s_looseBubbleSeenInTutorial, 0)                    \
   /* Level state the board reads and scores into (set by the level start and play) */\
-  VAL(jint, s_ceilingY, 0)                                         \
-  VAL(jint, s_highestWorld, -1)                                    \
-  VAL(jboolean, s_world0EndNoticeShown, 0)                         \
-  VAL(jint, s_score, 0)                                            \
-  VAL(jint, s_levelType, 0)                                        \
-  VAL(jint, s_gridWave, 0)                                         \
-  VAL(jint, s_gridWaveCount, 0)                                    \
   VAL(jint, s_levelThemeAnim, 0)                                   \
-  VAL(jint, s_levelSpecialKind, 0)                                 \
   VAL(jint, s_tutorialStep, 0)                                     \
   VAL(jint, s_tutorialState, 0)                                    \
-  VAL(jint, s_targetsLeft, 0)                                      \
-  VAL(jint, s_levelIndex, 0)                                       \
-  VAL(jint, s_worldIndex, 0)                                       \
-  VAL(jint, s_bossType, -1)                                        \
-  VAL(jboolean, s_roundOver, 0)                                    \
   VAL(jboolean, s_roundWon, 0)                                     \
   REF(IntArray, s_tutorialMarkTable)                               \
   REF(javax_microedition_lcdui_Image, s_backdropImage)             \
@@ -369,6 +561,11 @@ class ASprite;
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \
+  REF(ObjectArray, s_effectGroupDefs)                              \
+  REF(ObjectArray, s_effectEntryDefs)                              \
+  REF(ObjectArray, s_effectAnimPlayers)                            \
+  VAL(jint, s_effectEntryBudget, 0)                                \
+  VAL(jint, s_liveEffectEntries, 0)                                \
   REF(IntArray, s_eventQueue)                                      \
   VAL(jint, s_eventCount, 0)                                       \
   VAL(jint, s_eventsDropped, 0)                                    \
@@ -463,6 +660,8 @@ class ASprite;
   REF(IntArray, s_atanTable256)                                    \
   VAL(jint, s_curveX, 0)                                           \
   VAL(jint, s_curveY, 0)                                           \
+  REF(IntArray, s_fillRow)                                         \
+  VAL(jint, s_fillRowColour, 0)                                    \
   /* Sprites: the sprite table, the shared pixel buffers, measuring */\
   REF(ObjectArray, s_sprites)                                      \
   REF(IntArray, s_decodeBuffer)                                    \

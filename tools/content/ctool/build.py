@@ -5,6 +5,7 @@ The manifest (archive.toml in the content folder) names the sources:
     constants = "constants.txt"      string-constant table -> constants.bin
     descriptor = "app.jad"           application properties -> app.jad
     part_suffix_constant = 301       part k of pack N is named N + this constant + k
+    levels = "levels/levels.toml"    the level packs #0..#11 and the boss table (ctool/levels.py)
 
     [[pack]]
     name = 268                       the string constant that names the pack (a quoted name
@@ -17,6 +18,7 @@ The manifest (archive.toml in the content folder) names the sources:
     arrays = "tables/x.toml"         a typed-array tree (key "array")
     fonts = "fonts/x.toml"           the character map, then one entry per font
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
+    effects = "effects/x.toml"       the effect definitions, then the three particle sprites
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -27,8 +29,9 @@ import tomllib
 
 from PIL import Image
 
-from . import (archive, constants, descriptor, font, images, pack, png, readers, requirements,
-               sounds, sprite, textpack, typed_array)
+from . import (archive, constants, descriptor, font, images, levels, pack, png, readers,
+               requirements, sounds, sprite, textpack, typed_array)
+from . import effects
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -69,7 +72,7 @@ def _normalise(node):
 
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
-    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "empty")
+    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -116,6 +119,10 @@ def _pack_entries(src, definition, what):
     if kind == "sprites":
         built = sprite.build_sprites(src.toml(definition["sprites"], what), definition["sprites"])
         return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "effects":
+        built = effects.build_effects(src.toml(definition["effects"], what), definition["effects"],
+                                      lambda path: src.toml(path, what))
+        return [(pack.Entry(data, compress), check) for data, check in built]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
     return [(pack.Entry(b"", False), None)]
@@ -152,6 +159,13 @@ def build(content_dir):
         files = pack.build_pack(name, [entry for entry, _ in items], suffix, definition.get("parts", [0]))
         entries.extend(files)
         checks.append((name, items))
+    level_check = None
+    if "levels" in manifest:
+        requirements.check_constants(values)
+        level_packs, level_check = levels.build_level_packs(src, manifest["levels"], constant)
+        for name, items in level_packs:
+            entries.extend(pack.build_pack(name, [entry for entry, _ in items], suffix))
+            checks.append((name, items))
     data = archive.build_archive(entries)
 
     # Everything is read back with the game's rules before the archive is accepted.
@@ -171,6 +185,8 @@ def build(content_dir):
             if check:
                 check(content)
     requirements.check(back)
+    if level_check:
+        level_check(back, suffix)
     return data
 
 
