@@ -127,3 +127,32 @@ TEST_F(PoolGridTest, FreeCellsStayBelowTheOriginAndInsideTheWalls) {
   EXPECT_TRUE(cGameBoard::isCellFreeForAttach(b, 1, false));
   EXPECT_FALSE(cGameBoard::isCellFreeForAttach(b, 9, false));  // no such direction
 }
+
+// Indices that come from level data or play are checked: a bad one is logged or ignored and
+// changes nothing.
+TEST_F(PoolGridTest, BadIndicesChangeNothing) {
+  makeBunch(0, 240, 100);
+  Bubble* a = place(0, 0, 0, 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cGameBoard::createBubbleAt(1, 10, 0, 0, 0), nullptr);
+  EXPECT_EQ(cGameBoard::createBubbleAt(1, -3, 0, 0, 0), nullptr);
+  Bubble* b = cGameBoard::allocBubble();
+  cGameBoard::putBubbleInCell(b, 42, 0, 0);
+  EXPECT_EQ(b->m_bunch, BUNCH_LOOSE);
+  cGameBoard::releaseBubble(999);
+  cGameBoard::addBubbleLine(99, 0, 0, 0, 5, -1);
+  cGameBoard::attachShotBeside(b, a, 7);
+  EXPECT_EQ(a->neighbour(7), nullptr);
+  a->setNeighbour(-1, b);
+  cGameBoard::onShotContact(b, a, 0, 9, 0, 0);  // a direction outside 0..5 is taken as 0
+  EXPECT_EQ(b->m_bunch, 0);
+  cGameBoard::dropBunch(11, false);
+  cGameBoard::breakBunch(-1);
+  cGameBoard::nudgeBunch(10, 1, 1, 1, 1);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("no cluster 10"), std::string::npos);
+  EXPECT_NE(log.find("no bubble 999"), std::string::npos);
+  EXPECT_NE(log.find("no row template 99"), std::string::npos);
+  EXPECT_NE(log.find("direction 9"), std::string::npos);
+  EXPECT_EQ(live(), 2);
+}
