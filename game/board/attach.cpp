@@ -23,8 +23,8 @@ jint clampSpin(jint v) { return v > kSpinLimit ? kSpinLimit : (v < -kSpinLimit ?
 void hitSpecialSlot(Bubble*) {}
 // Scaffolding: walkers are released with the walkers of the level mechanics.
 void spawnWalker(Bubble*, jint) {}
-// Scaffolding: the award's record and popup come with the awards and progress counts.
-void recordAwardAndShowPopup(jint) {}
+// Scaffolding: the award popup's texts and icon come with the awards and progress counts.
+void showAwardPopup(jint) {}
 
 // A cluster that does not take the shot into its grid: the shot bounces off, is caught or sinks.
 // Answers true when the cluster refused it.
@@ -159,7 +159,18 @@ bool reactToLanding(Bubble* shot, Bubble* n, jint i) {
 
 }  // namespace
 
-void cGameBoard::grantPlayAward(jint award) { recordAwardAndShowPopup(award); }
+void cGameBoard::grantPlayAward(jint award) {
+  StaticClass* s = getStatics();
+  IntArray* awards = s->s_awards;
+  if (!awards || award < 0 || award >= awards->m_length) {
+    logMessage("board: no award %d to grant", award);
+    return;
+  }
+  if ((*awards)[award] == 1) return;
+  (*awards)[award] = 1;
+  showAwardPopup(award);
+  s->s_popupOpen = 1;
+}
 
 void cGameBoard::onShotContact(Bubble* shot, Bubble* hit, jint i, jint dir, jint col, jint row) {
   StaticClass* s = getStatics();

@@ -155,3 +155,23 @@ TEST_F(MatchTest, AMatchNudgesAHangingClusterAwayFromTheTouchedBubble) {
   EXPECT_EQ(c->m_vx, (jint)((jint)(-37 * 65536) >> 2));
   (void)a;
 }
+
+TEST_F(MatchTest, TheThirdBigGroupOfALevelEarnsItsAwardOnce) {
+  StaticClass* s = getStatics();
+  if (!s->s_awards) s->s_awards = newIntArray(25);
+  for (jint levelType : {2, 0}) {
+    SCOPED_TRACE(levelType);
+    s->s_levelType = levelType;
+    s->s_statBigMatches = 0;
+    s->s_popupOpen = 0;
+    for (int group = 0; group < 3; ++group) {
+      cGameBoard::resetBubblePool();
+      makeBunch(0, 240, 100);
+      Bubble* first = place(0, 0, 0, 5);
+      for (jint col = 1; col < 4; ++col) place(0, col, 0, 5);
+      land(5, first, 2);
+    }
+    EXPECT_EQ((*s->s_awards)[2], levelType == 2 ? 0 : 1);
+    EXPECT_EQ((bool)s->s_popupOpen, levelType != 2);
+  }
+}

@@ -167,3 +167,22 @@ TEST_F(PopDropTest, EveryHangerOfAClusterIsKept) {
   EXPECT_EQ(c->m_hangerCount, 3);
   EXPECT_EQ((*c->m_hangerCols)[1], 3);  // the last took its place
 }
+
+TEST_F(PopDropTest, FifteenBubblesDroppedAtOnceEarnTheirAwardOutsideLevelType2) {
+  StaticClass* s = getStatics();
+  if (!s->s_awards) s->s_awards = newIntArray(25);
+  for (jint levelType : {2, 0}) {
+    SCOPED_TRACE(levelType);
+    s->s_levelType = levelType;
+    cGameBoard::resetBubblePool();
+    makeBunch(0, 100, 100);
+    place(0, 0, 0, 1);
+    Bubble* link = place(0, 1, 0, 2);
+    for (jint col = 2; col < 17; ++col) place(0, col, 0, 3);
+    link->detachFromBunch();
+    cGameBoard::breakBunch(0);
+    EXPECT_EQ(s->s_statBubblesDropped, 15);
+    EXPECT_EQ((*s->s_awards)[5], levelType == 2 ? 0 : 1);
+    s->s_statBubblesDropped = 0;
+  }
+}
