@@ -26,7 +26,7 @@ class ASprite;
 class cActor;
 class javax_microedition_rms_RecordStore;
 class QXLibPlayer;
-class cActor;
+class Bubble;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -474,6 +474,90 @@ class cActor;
   VAL(jint, s_popBurstsActive, 0)                                  \
   VAL(jboolean, s_bubblesPopping, 0)                               \
   VAL(jint, s_fieldMargin, 0)                                      \
+  /* Bubble board: the pool, the cells and the shot's flight */    \
+  VAL(jint, s_liveBubbleCount, 0)                                  \
+  VAL(jint, s_cellPosX, 0)                                         \
+  VAL(jint, s_cellPosY, 0)                                         \
+  VAL(jint, s_spatialHitCount, 0)                                  \
+  VAL(jint, s_bubblesInBunches, 0)                                 \
+  VAL(jint, s_contactDir, 0)                                       \
+  VAL(jint, s_contactX, 0)                                         \
+  VAL(jint, s_contactY, 0)                                         \
+  VAL(jint, s_lowShotDir, 0)                                       \
+  VAL(jint, s_movedBubbles, 0)                                     \
+  VAL(jint, s_updateStart, 0)                                      \
+  VAL(jint, s_shotSpeed, 0)                                        \
+  VAL(jboolean, s_bunchesChanged, 0)                               \
+  VAL(jboolean, s_shotContactFlag, 0)                              \
+  VAL(jboolean, s_shotKicksBunch, 0)                               \
+  VAL(jboolean, s_shotLostFlag, 0)                                 \
+  REF(Bubble, s_contactBubble)                                     \
+  REF(Bubble, s_lastContactBubble)                                 \
+  /* Bubble board: landing, matching, dropping and popping */      \
+  VAL(jint, s_landingX, 0)                                         \
+  VAL(jint, s_landingY, 0)                                         \
+  VAL(jint, s_visitOrder, 0)                                       \
+  VAL(jint, s_lastPopX, 0)                                         \
+  VAL(jint, s_lastPopY, 0)                                         \
+  VAL(jint, s_kind40X, 0)                                          \
+  VAL(jint, s_kind40Y, 0)                                          \
+  VAL(jint, s_kind40Vx, 0)                                         \
+  VAL(jint, s_kind40Speed, 0)                                      \
+  VAL(jboolean, s_shotLandedFlag, 0)                               \
+  VAL(jboolean, s_climbShiftParity, 0)                             \
+  REF(cActor, s_heldBubbleActor)                                   \
+  /* Bubble board: the field update, its paint and the clusters */ \
+  VAL(jint, s_bubbleAnimPhase, 0)                                  \
+  VAL(jint, s_hangerHitBunch, 0)                                   \
+  VAL(jint, s_hangerHitIndex, 0)                                   \
+  VAL(jint, s_lowShotLineY, 0)                                     \
+  VAL(jint, s_fieldHeight, 0)                                      \
+  VAL(jint, s_fieldTop, 0)                                         \
+  VAL(jint, s_fieldLine25, 0)                                      \
+  VAL(jint, s_fieldLine50, 0)                                      \
+  VAL(jint, s_fieldLine75, 0)                                      \
+  VAL(jint, s_fieldLine90, 0)                                      \
+  VAL(jint, s_fieldBottom, 0)                                      \
+  VAL(jint, s_scalesTopLimit, 0)                                   \
+  VAL(jint, s_attachSpotDir, 0)                                    \
+  VAL(jint, s_attachSpotKind, 0)                                   \
+  VAL(jint, s_opponentBunch, -1)                                   \
+  VAL(jboolean, s_coloursHidden, 0)                                \
+  REF(ASprite, s_bubbleSprite)                                     \
+  REF(Bubble, s_attachSpotBubble)                                  \
+  /* Bubble board: the census of the field */                      \
+  VAL(jint, s_colourMask, 0)                                       \
+  VAL(jint, s_fieldFillScore, 0)                                   \
+  VAL(jint, s_minBubbleY, 0)                                       \
+  VAL(jint, s_pendingPopCount, 0)                                  \
+  VAL(jboolean, s_bubbleBelowLine, 0)                              \
+  VAL(jboolean, s_onlyTopRowLeft, 0)                               \
+  VAL(jboolean, s_looseBubbleSeenInTutorial, 0)                    \
+  /* Level state the board reads and scores into (set by the level start and play) */\
+  VAL(jint, s_levelThemeAnim, 0)                                   \
+  VAL(jint, s_tutorialStep, 0)                                     \
+  VAL(jint, s_tutorialState, 0)                                    \
+  VAL(jboolean, s_roundWon, 0)                                     \
+  REF(IntArray, s_tutorialMarkTable)                               \
+  REF(javax_microedition_lcdui_Image, s_backdropImage)             \
+  REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
+  REF(javax_microedition_lcdui_Graphics, s_secondaryGraphics)      \
+  /* Combo text, the launcher's loading constants and the per-level lookups */\
+  REF(ShortArray, s_comboThresholds)                               \
+  VAL(jint, s_shooterX, 0)                                         \
+  VAL(jint, s_aimLimit, 0)                                         \
+  VAL(jint, s_launcherFrameCount, 0)                               \
+  VAL(jint, s_aimGuideShown, 0)                                    \
+  VAL(jint, s_aimGuideAngle1, 0)                                   \
+  VAL(jint, s_aimGuideAngle2, 0)                                   \
+  REF(ASprite, s_launcherSprite)                                   \
+  REF(ObjectArray, s_aimGuideRules)                                \
+  REF(ByteArray, s_levelByteKeyWorld)                              \
+  REF(ByteArray, s_levelByteKeyLevel)                              \
+  REF(ByteArray, s_levelByteValue)                                 \
+  REF(IntArray, s_levelIntKeyWorld)                                \
+  REF(IntArray, s_levelIntKeyLevel)                                \
+  REF(IntArray, s_levelIntValue)                                   \
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \
