@@ -127,7 +127,9 @@ TEST_F(MatchTest, ALandingSetsOffTheSpecialsBesideIt) {
     land(c.shot, n, 2);
     EXPECT_EQ(n->m_kind, c.kindAfter);
     EXPECT_EQ(n->m_popTimer >= 0, c.popScheduled);
-    if (c.kind == BUBBLE_KIND_COLOUR_BOMB + 3) EXPECT_GE(far->m_popTimer, 0);
+    if (c.kind == BUBBLE_KIND_COLOUR_BOMB + 3) {
+      EXPECT_GE(far->m_popTimer, 0);
+    }
   }
 }
 
