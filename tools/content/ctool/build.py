@@ -17,6 +17,10 @@ The manifest (archive.toml in the content folder) names the sources:
     arrays = "tables/x.toml"         a typed-array tree (key "array")
     fonts = "fonts/x.toml"           the character map, then one entry per font
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
+    gamedata = "game_data.toml"      table = "<name>": the entries of one game-data table
+                                     (ctool/game_data.py)
+    scenery = "level_effects.toml"   part = "effects", "glimmer", "scenery" or "unique", or
+                                     screen = "menu_backdrop" / "world_map" (ctool/scenery.py)
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -29,6 +33,7 @@ from PIL import Image
 
 from . import (archive, constants, descriptor, font, images, pack, png, readers, requirements,
                sounds, sprite, textpack, typed_array)
+from . import game_data, scenery
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -69,7 +74,7 @@ def _normalise(node):
 
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
-    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "empty")
+    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "gamedata", "scenery", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -115,6 +120,16 @@ def _pack_entries(src, definition, what):
         return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "sprites":
         built = sprite.build_sprites(src.toml(definition["sprites"], what), definition["sprites"])
+        return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "gamedata":
+        data = game_data.build_table(src.toml(definition["gamedata"], what), definition.get("table"), what)
+        return [(pack.Entry(d, compress), None) for d in data]
+    if kind == "scenery":
+        defn = src.toml(definition["scenery"], what)
+        if "screen" in definition:
+            built = scenery.screen_sprite(definition["screen"], what)
+        else:
+            built = scenery.build(defn, definition.get("part"), what)
         return [(pack.Entry(data, compress), check) for data, check in built]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
