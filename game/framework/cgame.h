@@ -23,6 +23,7 @@
 #pragma once
 
 #include "game/framework/data_cursor.h"
+#include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
 #include "game/framework/pack_reader.h"
@@ -52,7 +53,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGamePacks,
               public cGameTypedArrays,
               public cGameTexts,
-              public cGameDataCursor {
+              public cGameDataCursor,
+              public cGameData {
  public:
   static constexpr jint kClassId = kClass_cGame;
   explicit cGame(jint classId = kClassId) : javax_microedition_lcdui_Canvas(classId) {}

@@ -20,6 +20,8 @@ class java_util_Random;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class cGame;
+class ASprite;
+class cActor;
 class PmrkZNT2;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
@@ -91,6 +93,45 @@ class PmrkZNT2;
   REF(IntArray, s_scoredAwardIds)                                  \
   /* Game data tables */                                           \
   REF(IntArray, s_firstTable)                                      \
+  VAL(jint, s_firstTableValue, 0)                                  \
+  REF(ShortArray, s_effectEventCodes)                              \
+  REF(ShortArray, s_effectEventValues)                             \
+  REF(ByteArray, s_hexDirDx)                                       \
+  REF(ByteArray, s_hexDirDy)                                       \
+  REF(ByteArray, s_hexOppositeDir)                                 \
+  REF(ShortArray, s_comboThresholds)                               \
+  REF(ShortArray, s_colourKindTable)                               \
+  REF(ByteArray, s_rampPack)                                       \
+  REF(ByteArray, s_rampLevel)                                      \
+  REF(ByteArray, s_rampValue)                                      \
+  REF(ByteArray, s_worldMusicTable)                                \
+  REF(ByteArray, s_worldMusic)                                     \
+  REF(ByteArray, s_worldFinalMusic)                                \
+  REF(ByteArray, s_table2664)                                      \
+  REF(ByteArray, s_bossTableLevel)                                 \
+  REF(ByteArray, s_bossTableType)                                  \
+  REF(ByteArray, s_table3572)                                      \
+  REF(ByteArray, s_tutorialTableLevel)                             \
+  REF(ByteArray, s_tutorialTableIndex)                             \
+  REF(ObjectArray, s_aimGuideRules)                                \
+  /* Start-up: the init state's tables and choices */              \
+  REF(ObjectArray, s_backgroundImage)                              \
+  VAL(jint, s_soundChoice, 0)                                      \
+  VAL(jboolean, s_pauseTouchArmed, 0)                              \
+  /* The world and level being played, its boss and its hints */   \
+  VAL(jint, s_worldIndex, 0)                                       \
+  VAL(jint, s_mapWorld, 0)                                         \
+  VAL(jint, s_bossType, -1)                                        \
+  VAL(jint, s_tutorialMessageCount, 0)                             \
+  VAL(jint, s_boardLooksChanged, 0)                                \
+  /* Level effects: the backdrop's sprites and actors */           \
+  REF(ASprite, s_levelEffectSprite)                                \
+  REF(cActor, s_levelEffectActor)                                  \
+  REF(ObjectArray, s_effectTable)                                  \
+  REF(ObjectArray, s_effectTable3976)                              \
+  REF(ObjectArray, s_effectActors)                                 \
+  REF(ObjectArray, s_effectActors2)                                \
+  REF(ObjectArray, s_effectList3992)                               \
   /* Sounds and the sound-channel engine */                        \
   VAL(jint, s_currentSoundId, 0)                                   \
   VAL(jint, s_currentSoundLoops, 0)                                \
@@ -161,6 +202,12 @@ class PmrkZNT2;
   REF(IntArray, s_tutorialStepText)                                \
   REF(IntArray, s_tutorialStepArg)                                 \
   REF(BoolArray, s_tutorialGoalReached)                            \
+  VAL(jint, s_tutorialStepCount, 0)                                \
+  VAL(jint, s_tutorialEndText, 0)                                  \
+  VAL(jint, s_tutorialEndArg, 0)                                   \
+  VAL(jint, s_tutorialStep, 0)                                     \
+  VAL(jint, s_tutorialState, 0)                                    \
+  VAL(jboolean, s_tutorialAimGuide, 0)                             \
   /* Level types and bosses: paths, movers, lines, walkers, triggers */ \
   VAL(jint, s_trackStepLength, 0)                                  \
   VAL(jint, s_type5ValueA, 0)                                      \
