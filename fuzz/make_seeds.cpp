@@ -6,6 +6,7 @@
 // makes <output folder>/<target>/<seed> for every target; an existing seed is overwritten.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -406,6 +407,44 @@ void fontSeeds(const std::vector<Bytes>& fontsPack, const std::vector<Bytes>& te
   if (!testSprites.empty()) writeSeed("font", "test-sprite", joinParts({map, testSprites[0]}));
 }
 
+void wavSeeds(const std::vector<Bytes>& bundledSounds) {
+  // The head of every bundled sound (its header still claims all of its samples), then small
+  // files of the other formats and damaged headers.
+  constexpr size_t kHead = 2048;
+  for (size_t i = 0; i < bundledSounds.size(); ++i) {
+    const Bytes& wav = bundledSounds[i];
+    writeSeed("wav", "bundled-" + std::to_string(i),
+              Bytes(wav.begin(), wav.begin() + (long)std::min(wav.size(), kHead)));
+  }
+  auto wav = [](uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t claimed,
+                const Bytes& data) {
+    Bytes b = text("RIFF");
+    putU32LE(b, 36 + (uint32_t)data.size());
+    b = cat(b, text("WAVEfmt "));
+    putU32LE(b, 16);
+    const uint32_t block = channels * bits / 8;
+    for (uint32_t v : {(uint32_t)tag | ((uint32_t)channels << 16), rate, rate * block,
+                       block | ((uint32_t)bits << 16)}) {
+      putU32LE(b, v);
+    }
+    b = cat(b, text("data"));
+    putU32LE(b, claimed);
+    return cat(b, data);
+  };
+  Bytes ramp(64);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = (uint8_t)(i * 9);
+  writeSeed("wav", "mono8", wav(1, 1, 8000, 8, 64, ramp));
+  writeSeed("wav", "stereo16-11025", wav(1, 2, 11025, 16, 64, ramp));
+  writeSeed("wav", "stereo8-48000", wav(1, 2, 48000, 8, 64, ramp));
+  writeSeed("wav", "odd-size", wav(1, 1, 22050, 16, 63, Bytes(ramp.begin(), ramp.end() - 1)));
+  writeSeed("wav", "claims-more", wav(1, 1, 22050, 16, 0xFFFFFFF0, ramp));
+  writeSeed("wav", "float-tag", wav(3, 1, 22050, 32, 64, ramp));
+  writeSeed("wav", "no-rate", wav(1, 1, 0, 16, 64, ramp));
+  writeSeed("wav", "header-only", wav(1, 1, 22050, 16, 0, {}));
+  const Bytes whole = wav(1, 1, 22050, 16, 64, ramp);
+  writeSeed("wav", "cut-header", Bytes(whole.begin(), whole.begin() + 20));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -437,7 +476,7 @@ int main(int argc, char** argv) {
   // other targets. Packs above 256 KB (the sounds) are left out of the pack seeds.
   constexpr size_t kMostPackSeedBytes = 256 * 1024;
   std::map<std::string, Bytes> packs;
-  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites;
+  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, sounds;
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin" || name == "app.jad") continue;
     if (bytes.size() <= kMostPackSeedBytes) packs[name] = bytes;
@@ -447,6 +486,7 @@ int main(int argc, char** argv) {
       if (name == fontsPackName) fontsPack.push_back(content);
       if (name == "spritetest") testSprites.push_back(content);
       if (entry[0] >= 127 && entry.size() <= kMostPackSeedBytes) compressed.push_back(entry);
+      if (content.size() >= 4 && memcmp(content.data(), "RIFF", 4) == 0) sounds.push_back(content);
       if (content.size() >= 8 && memcmp(content.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
         pngs.push_back(content);
       } else if (name == textPackName) {
@@ -469,5 +509,6 @@ int main(int argc, char** argv) {
   if (!testSprites.empty()) testSprites.pop_back();
   spriteSeeds(testSprites);
   fontSeeds(fontsPack, testSprites);
+  wavSeeds(sounds);
   return 0;
 }

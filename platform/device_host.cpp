@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/image.h"
 #include "platform/midlet.h"
+#include "platform/player.h"
 #include "platform/resource_archive.h"
 #include "runtime/class_registry.h"
 #include "runtime/exception.h"
@@ -62,6 +63,9 @@ jint DeviceHost::init() {
     logMessage("DeviceHost: the video subsystem cannot start");
     return 0;
   }
+  // Sound is optional: without an audio device the players stay silent (logged once).
+  m_desktop.initAudio();
+  setWaveOutDevice(&m_desktop.waveOut());
   setProgramFolder(m_desktop.programFolder());
   setSystemClock(hostTicks);
   setSleepHook(hostSleep);
@@ -144,6 +148,8 @@ void DeviceHost::shutDown() {
     delete m_runtimeContext;
     m_runtimeContext = nullptr;
   }
+  // The runtime's end closed every player: nothing is left on the device.
+  setWaveOutDevice(nullptr);
   setSleepHook(nullptr);
   setSystemClock(nullptr);
   setResourceOpener(nullptr);
@@ -236,11 +242,14 @@ void DeviceHost::onHostKey(HostKey key) {
       m_desktop.toggleFullScreen();
       break;
     case HostKey::VolumeUp:
-      m_volume = volumeStep(m_volume, true);
+    case HostKey::VolumeDown: {
+      // Device 0's volume is the master gain of every sound.
+      WaveOut& device = m_desktop.waveOut();
+      if (!device.getVolume(WaveOut::kDeviceHandle, m_volume)) break;
+      m_volume = volumeStep(m_volume, key == HostKey::VolumeUp);
+      device.setVolume(WaveOut::kDeviceHandle, m_volume);
       break;
-    case HostKey::VolumeDown:
-      m_volume = volumeStep(m_volume, false);
-      break;
+    }
     case HostKey::None:
       break;
   }

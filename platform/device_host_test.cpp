@@ -255,6 +255,32 @@ TEST_F(DeviceHostTest, AFailedVideoModeEndsTheStartCleanly) {
   EXPECT_TRUE(g_calls.empty());
 }
 
+TEST_F(DeviceHostTest, VolumeKeysStepTheMasterGainOfTheSound) {
+  ScriptedDesktop desktop;
+  desktop.setAudioAvailable(true);
+  for (uint32_t f = 1; f <= 3; ++f) desktop.inject(f, DesktopEvent::host(DesktopEventType::KeyUp, HostKey::VolumeDown));
+  desktop.inject(4, DesktopEvent::host(DesktopEventType::KeyUp, HostKey::VolumeUp));
+  runHost(desktop, makeTestMIDlet, 6);
+  uint32_t volume = 0;
+  ASSERT_TRUE(desktop.waveOut().getVolume(WaveOut::kDeviceHandle, volume));
+  EXPECT_EQ(volume, 0xCCCDCCCDu);  // two steps down from full
+  std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(out.find("no audio device"), std::string::npos);
+}
+
+TEST_F(DeviceHostTest, NoAudioDeviceIsOneLogLineAndSilence) {
+  ScriptedDesktop desktop;
+  HostRun run = runHost(desktop, makeTestMIDlet, 3);
+  EXPECT_TRUE(run.started);
+  std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  size_t first = out.find("no audio device");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(out.find("no audio device", first + 1), std::string::npos);
+  EXPECT_EQ(desktop.waveOut().deviceCount(), 0u);
+}
+
 TEST(DeviceHostVolume, StepsTenTimesOverTheRange) {
   struct Case {
     uint32_t volume;

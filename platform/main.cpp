@@ -4,6 +4,7 @@
 
 #include "game/framework/game_midlet.h"
 #include "game/framework/static_init.h"
+#include "game/sprites/game_sounds.h"
 #include "platform/desktop/sdl_desktop.h"
 #include "platform/device_host.h"
 #include "runtime/exception.h"
@@ -16,6 +17,7 @@ int main(int, char**) {
   if (!desktop.claimSingleInstance(kWindowTitle)) return EXIT_SUCCESS;
   setGameStaticInitializers(runGameStaticInitializersBeforeLibrary, runGameStaticInitializersAfterLibrary);
   setMIDletFactory(newGameMIDlet);
+  cGameSounds::installFrameworkHooks();
   DeviceHost host(desktop);
   if (!host.init()) return EXIT_FAILURE;
   host.run();

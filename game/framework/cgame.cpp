@@ -31,12 +31,23 @@ bool inActivePlay(StaticClass* s) {
          s->s_playPhase <= kLastActivePlayPhase && !s->s_popupOpen;
 }
 
+GameSoundHooks g_sound;
+
+// The channel engine's stop command.
+constexpr jint kSoundCommandStop = 4;
+
+void stopSound() {
+  if (g_sound.stopSound) g_sound.stopSound();
+}
+
 bool isMusic(StaticClass* s, jint sound) {
   ByteArray* music = s->s_soundIsMusic;
   return music && sound >= 0 && sound < music->m_length && (*music)[sound] == 1;
 }
 
 }  // namespace
+
+void setGameSoundHooks(const GameSoundHooks& hooks) { g_sound = hooks; }
 
 void* cGame::getInterface(jint interfaceClassId) {
   switch (interfaceClassId) {
@@ -67,14 +78,15 @@ void cGame::pointerDragged(jint x, jint y) { recordPointerDragged(x, y); }
 void cGame::hideNotify() {
   StaticClass* s = getStatics();
   if (inActivePlay(s)) {
-    // Scaffolding: in active play the current sound is stopped, not remembered, once sound exists.
+    // In active play the music is dropped: the resume does not start it again.
+    stopSound();
   } else if (s->s_currentSoundId != -1) {
     // Only music is started again on the resume.
     if (isMusic(s, s->s_currentSoundId)) {
       s->s_pausedSoundId = s->s_currentSoundId;
       s->s_pausedSoundLoops = s->s_currentSoundLoops;
     }
-    // Scaffolding: the current sound is stopped here once the game's sound requests exist.
+    stopSound();
   }
   if (!s->s_paused) {
     s->s_paused = 1;
@@ -92,7 +104,7 @@ void cGame::showNotify() {
     s->s_currentSoundLoops = s->s_pausedSoundLoops;
     s->s_pausedSoundId = -1;
     s->s_pausedSoundLoops = -1;
-    // Scaffolding: the remembered music is played again here once the game's sound requests exist.
+    if (g_sound.playSound) g_sound.playSound(s->s_currentSoundId, s->s_currentSoundLoops);
   }
 }
 
@@ -165,7 +177,7 @@ void cGame::run() {
   }
   s->s_keyStateLive = nullptr;
   s->s_keyState = nullptr;
-  // Scaffolding: the sound players' content types are dropped here once sound exists.
+  s->s_soundContentTypes = nullptr;
   java_lang_System::gc();
   javax_microedition_midlet_MIDlet::notifyDestroyed(s->s_midlet);
 }
@@ -216,5 +228,10 @@ void cGame::runFrame() {
 }
 
 void cGame::stopAllSoundChannels() {
-  // Scaffolding: every channel of the sound-channel engine is stopped here once the engine exists.
+  if (!g_sound.queueSoundCommand || !g_sound.updateSoundChannels) return;
+  StaticClass* s = getStatics();
+  for (jint channel = 0; channel < s->s_soundChannelCount; ++channel) {
+    g_sound.queueSoundCommand(channel, kSoundCommandStop, -1, -1, -1, -1);
+  }
+  g_sound.updateSoundChannels();
 }

@@ -27,6 +27,7 @@
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
 #include "game/framework/pack_reader.h"
+#include "game/framework/progress.h"
 #include "game/framework/state_machine.h"
 #include "game/framework/text_pack.h"
 #include "game/framework/typed_array.h"
@@ -54,7 +55,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameTypedArrays,
               public cGameTexts,
               public cGameDataCursor,
-              public cGameData {
+              public cGameData,
+              public cGameProgress {
  public:
   static constexpr jint kClassId = kClass_cGame;
   explicit cGame(jint classId = kClassId) : javax_microedition_lcdui_Canvas(classId) {}
@@ -97,6 +99,18 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // When the game loop's current frame began (ms).
   jlong m_frameStart{};
 };
+
+// The game's sound, which a higher layer builds: the framework stops and restarts it when the game
+// pauses and resumes. The program entry installs the functions once at start-up; until then (and
+// for any left null) the framework's calls do nothing.
+struct GameSoundHooks {
+  void (*playSound)(jint sound, jint loops) = nullptr;
+  void (*stopSound)() = nullptr;
+  void (*queueSoundCommand)(jint channel, jint command, jint sound, jint priority, jint param,
+                            jint loops) = nullptr;
+  void (*updateSoundChannels)() = nullptr;
+};
+void setGameSoundHooks(const GameSoundHooks& hooks);
 
 // Frame pacing and the end-of-frame collection.
 inline constexpr jint kMaxFrameMs = 1000;

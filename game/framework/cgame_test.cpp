@@ -314,8 +314,20 @@ TEST_F(CGameLifecycleTest, ErrorsEscapingAStepDoNotStopTheGame) {
                       "1:PAINT", "1:UPDATE", "1:PAINT", "1:UPDATE", "1:PAINT"}));
 }
 
+std::string g_soundCalls;
+
 TEST_F(CGameLifecycleTest, HideRemembersTheMusicOutsideActivePlay) {
   start();
+  GameSoundHooks hooks;
+  hooks.playSound = [](jint sound, jint loops) {
+    g_soundCalls += "play " + std::to_string(sound) + "x" + std::to_string(loops) + " ";
+  };
+  hooks.stopSound = [] { g_soundCalls += "stop "; };
+  hooks.queueSoundCommand = [](jint channel, jint command, jint, jint, jint, jint) {
+    g_soundCalls += "queue " + std::to_string(channel) + ":" + std::to_string(command) + " ";
+  };
+  hooks.updateSoundChannels = [] { g_soundCalls += "update "; };
+  setGameSoundHooks(hooks);
   StaticClass* s = getStatics();
   (*s->s_soundIsMusic)[3] = 1;
   struct Case {
@@ -323,13 +335,14 @@ TEST_F(CGameLifecycleTest, HideRemembersTheMusicOutsideActivePlay) {
     jint state, phase, sound;
     bool popup;
     jint remembered;
+    const char* soundCalls;  // by the hide, then by the show
   } cases[] = {
-      {"music in a menu", STATE_MAIN_MENU, 0, 3, false, 3},
-      {"music in play before the round", STATE_PLAY, 4, 3, false, 3},
-      {"music in play with a box up", STATE_PLAY, 7, 3, true, 3},
-      {"music in active play", STATE_PLAY, 7, 3, false, -1},
-      {"a sound that is no music", STATE_MAIN_MENU, 0, 4, false, -1},
-      {"no sound", STATE_MAIN_MENU, 0, -1, false, -1},
+      {"music in a menu", STATE_MAIN_MENU, 0, 3, false, 3, "stop queue 0:4 update play 3x2 "},
+      {"music in play before the round", STATE_PLAY, 4, 3, false, 3, "stop queue 0:4 update play 3x2 "},
+      {"music in play with a box up", STATE_PLAY, 7, 3, true, 3, "stop queue 0:4 update play 3x2 "},
+      {"music in active play", STATE_PLAY, 7, 3, false, -1, "stop queue 0:4 update "},
+      {"a sound that is no music", STATE_MAIN_MENU, 0, 4, false, -1, "stop queue 0:4 update "},
+      {"no sound", STATE_MAIN_MENU, 0, -1, false, -1, "queue 0:4 update "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,6 +353,7 @@ TEST_F(CGameLifecycleTest, HideRemembersTheMusicOutsideActivePlay) {
     s->s_currentSoundLoops = 2;
     s->s_pausedSoundId = -1;
     s->s_pausedSoundLoops = -1;
+    g_soundCalls.clear();
     game()->hideNotify();
     EXPECT_TRUE(s->s_paused);
     EXPECT_EQ(s->s_pausedSoundId, c.remembered);
@@ -349,7 +363,14 @@ TEST_F(CGameLifecycleTest, HideRemembersTheMusicOutsideActivePlay) {
     EXPECT_FALSE(s->s_paused);
     EXPECT_EQ(s->s_currentSoundId, c.remembered);
     EXPECT_EQ(s->s_pausedSoundId, -1);
+    EXPECT_EQ(g_soundCalls, c.soundCalls);
   }
+  // The end of the game drops the content types.
+  s->s_soundContentTypes = newObjectArray(0, 3);
+  s->s_runState = -1;
+  game()->run();
+  EXPECT_EQ(s->s_soundContentTypes, nullptr);
+  setGameSoundHooks({});
 }
 
 }  // namespace

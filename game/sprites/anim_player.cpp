@@ -48,8 +48,8 @@ void QXLibPlayer::reset() {
 
 void QXLibPlayer::updateByFrameTime() { update(getStatics()->s_frameMs); }
 
-// Scaffolding: the sound-channel engine's loop comes with the sound engine.
-void QXLibPlayer::run() {}
+// The Runnable part is the sound-channel engine's loop (it runs while s_soundThreadRunning).
+void QXLibPlayer::run() { runSoundLoop(); }
 
 void QXLibPlayer::setSprite(ASprite* sprite) {
   m_sprite = sprite;

@@ -20,12 +20,13 @@
 // The class's Runnable part belongs to the sound-channel engine that the class also carries.
 #pragma once
 
+#include "game/sprites/sound_channels.h"
 #include "runtime/lang.h"
 #include "runtime/object.h"
 
 class ASprite;
 
-class QXLibPlayer : public Object, public java_lang_Runnable {
+class QXLibPlayer : public Object, public java_lang_Runnable, public QXLibSoundChannels {
  public:
   static constexpr jint kClassId = kClass_QXLibPlayer;
   explicit QXLibPlayer(jint classId = kClassId) : Object(classId) {}

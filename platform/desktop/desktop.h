@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop/wave_out.h"
 #include "runtime/jtypes.h"
 
 // The game's screen: the window's size in pixels and the size the screen metrics report.
@@ -148,4 +149,12 @@ class Desktop {
   // that layout is refused or the surface cannot be made.
   virtual std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
                                                         int depth) = 0;
+
+  // ---- Sound ----
+  // Opens the audio output that the wave-out device mixes into. False, with one log line, when
+  // the desktop has no audio device: the wave-out device then reports none and the game is
+  // silent.
+  virtual bool initAudio() = 0;
+  // The wave-out device of the sound players; it lives as long as the desktop.
+  virtual WaveOut& waveOut() = 0;
 };

@@ -90,6 +90,7 @@ bool ScriptedDesktop::iconify() {
 }
 
 void ScriptedDesktop::shutdown() {
+  m_waveOut.stopOutput();
   m_videoStarted = false;
   m_windowOpen = false;
   m_shutDown = true;
@@ -138,4 +139,13 @@ std::unique_ptr<DesktopSurface> ScriptedDesktop::createSurface(int code, int wid
   surface->greenMask = format.greenMask;
   surface->blueMask = format.blueMask;
   return surface;
+}
+
+bool ScriptedDesktop::initAudio() {
+  if (!m_audioAvailable) {
+    logMessage("no audio device, the game is silent");
+    return false;
+  }
+  m_waveOut.startOutput(kScriptedAudioRate);
+  return true;
 }

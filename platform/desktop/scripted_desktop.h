@@ -15,6 +15,9 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/input_map.h"
 
+// The rate of the scripted audio output, when it has one.
+inline constexpr uint32_t kScriptedAudioRate = 22050;
+
 class ScriptedDesktop final : public Desktop {
  public:
   ScriptedDesktop();
@@ -40,6 +43,9 @@ class ScriptedDesktop final : public Desktop {
   void setRotationAngle(jint angle) { m_rotationAngle = angle; }
   void setBacklight(bool on) { m_backlight = on; }
   void setDialerAvailable(bool available) { m_dialerAvailable = available; }
+  // Whether initAudio finds an audio device (none by default, as on a machine without sound);
+  // with one, a test pulls the mixed samples with waveOut().render.
+  void setAudioAvailable(bool available) { m_audioAvailable = available; }
 
   // What the host did.
   uint32_t presentedFrames() const { return m_presentedFrames; }
@@ -85,6 +91,9 @@ class ScriptedDesktop final : public Desktop {
   // add them.
   void setSurfaceRowPadding(int bytes) { m_surfaceRowPadding = bytes; }
 
+  bool initAudio() override;
+  WaveOut& waveOut() override { return m_waveOut; }
+
  private:
   std::multimap<uint32_t, DesktopEvent> m_script;
   KeyTranslator m_keys;
@@ -111,4 +120,6 @@ class ScriptedDesktop final : public Desktop {
   int m_dialerLaunches = 0;
   bool m_taskbarVisible = false;
   int m_surfaceRowPadding = 0;
+  bool m_audioAvailable = false;
+  WaveOut m_waveOut;
 };

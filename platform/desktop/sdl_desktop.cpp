@@ -90,6 +90,11 @@ bool SdlDesktop::iconify() { return m_video != nullptr && SDL_WM_IconifyWindow()
 void SdlDesktop::setCaption(const char* title) { SDL_WM_SetCaption(title, ""); }
 
 void SdlDesktop::shutdown() {
+  if (m_audioOpen) {
+    SDL_CloseAudio();
+    m_waveOut.stopOutput();
+    m_audioOpen = false;
+  }
   dropFrameSurface();
   m_video = nullptr;
   m_penHeld = false;
@@ -204,4 +209,44 @@ std::unique_ptr<DesktopSurface> SdlDesktop::createSurface(int code, int width, i
   surface->greenMask = s->format->Gmask;
   surface->blueMask = s->format->Bmask;
   return surface;
+}
+
+// ---- sound ----
+
+namespace {
+
+// The output: the rate of the bundled sounds, 16-bit stereo, about 46 ms per callback.
+constexpr int kAudioRate = 22050;
+constexpr Uint16 kAudioFrames = 1024;
+
+void fillAudio(void* user, Uint8* stream, int len) {
+  static_cast<WaveOut*>(user)->render(reinterpret_cast<int16_t*>(stream), (size_t)len / 4);
+}
+
+}  // namespace
+
+bool SdlDesktop::initAudio() {
+  if (m_audioOpen) return true;
+  if (!m_videoStarted || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logMessage("no audio device, the game is silent: %s",
+               m_videoStarted ? SDL_GetError() : "the video is not started");
+    return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = kAudioRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kAudioFrames;
+  wanted.callback = fillAudio;
+  wanted.userdata = &m_waveOut;
+  // Without an obtained spec SDL converts to what the device takes.
+  if (SDL_OpenAudio(&wanted, nullptr) != 0) {
+    logMessage("no audio device, the game is silent: %s", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  m_waveOut.startOutput(kAudioRate);
+  m_audioOpen = true;
+  SDL_PauseAudio(0);
+  return true;
 }

@@ -38,6 +38,9 @@ class SdlDesktop final : public Desktop {
   std::unique_ptr<DesktopSurface> createSurface(int code, int width, int height,
                                                 int depth) override;
 
+  bool initAudio() override;
+  WaveOut& waveOut() override { return m_waveOut; }
+
  private:
   void dropFrameSurface();
 
@@ -52,4 +55,6 @@ class SdlDesktop final : public Desktop {
   bool m_penHeld = false;
   KeyTranslator m_keys;
   InstanceLock m_instanceLock;
+  bool m_audioOpen = false;
+  WaveOut m_waveOut;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -190,6 +191,39 @@ TEST_F(SdlDesktopTest, FocusExposeAndQuit) {
   for (size_t i = 0; i < events.size(); i++) {
     EXPECT_EQ(events[i].type, expected[i]) << "event " << i;
   }
+}
+
+void countDone(uint32_t, uint32_t message, void* user) {
+  if (message == WaveOut::kWaveDone) ++*static_cast<std::atomic<int>*>(user);
+}
+
+TEST_F(SdlDesktopTest, AudioOutputPlaysTheWaveOutStreamsOrIsAbsent) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  WaveOut& device = desktop.waveOut();
+  if (!desktop.initAudio()) {
+    EXPECT_EQ(device.deviceCount(), 0u);
+    GTEST_SKIP() << "no audio driver";
+  }
+  ASSERT_EQ(device.deviceCount(), 1u);
+  WaveFormat f;
+  f.formatTag = kWaveFormatPcm;
+  f.channels = 1;
+  f.samplesPerSec = 22050;
+  f.blockAlign = 2;
+  f.bitsPerSample = 16;
+  std::atomic<int> done{0};
+  const uint32_t h = device.open(f, countDone, &done);
+  std::vector<uint8_t> samples(2 * 2205);  // 100 ms of silence
+  WaveBuffer buffer;
+  buffer.data = samples.data();
+  buffer.length = (uint32_t)samples.size();
+  ASSERT_TRUE(device.prepare(h, buffer));
+  ASSERT_TRUE(device.write(h, buffer));
+  // The audio thread pulls the samples in real time and reports the end.
+  for (int i = 0; i < 300 && done == 0; ++i) SDL_Delay(10);
+  EXPECT_EQ(done, 1);
+  desktop.shutdown();
+  EXPECT_EQ(device.deviceCount(), 0u);
 }
 
 TEST(SdlDesktopLifecycle, FailedVideoModeIsAnErrorNotACrash) {

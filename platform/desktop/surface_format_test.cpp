@@ -15,8 +15,8 @@ TEST(SurfaceFormat, CodeGivesTheMasksAndTheSizeIsRoundedUpToEven) {
   struct Case {
     int code, width, height, depth;
     bool made;
-    int w, h;
-    uint32_t red, green, blue;
+    int w = 0, h = 0;
+    uint32_t red = 0, green = 0, blue = 0;
   } cases[] = {
       {565, 481, 799, 16, true, 482, 800, 0xF800, 0x07E0, 0x001F},
       {565, 480, 800, 16, true, 480, 800, 0xF800, 0x07E0, 0x001F},

@@ -5,6 +5,7 @@ The manifest (archive.toml in the content folder) names the sources:
     constants = "constants.txt"      string-constant table -> constants.bin
     descriptor = "app.jad"           application properties -> app.jad
     part_suffix_constant = 301       part k of pack N is named N + this constant + k
+    levels = "levels/levels.toml"    the level packs #0..#11 and the boss table (ctool/levels.py)
 
     [[pack]]
     name = 268                       the string constant that names the pack (a quoted name
@@ -18,9 +19,11 @@ The manifest (archive.toml in the content folder) names the sources:
     fonts = "fonts/x.toml"           the character map, then one entry per font
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
     gamedata = "game_data.toml"      table = "<name>": the entries of one game-data table
-                                     (ctool/game_data.py)
+                                     (ctool/game_data.py); levels = "levels/levels.toml" checks
+                                     the tutorials against the tutorial levels
     scenery = "level_effects.toml"   part = "effects", "glimmer", "scenery" or "unique", or
-                                     screen = "menu_backdrop" / "world_map" (ctool/scenery.py)
+                                     screen = "menu_backdrop" / "world_map" (ctool/scenery.py);
+                                     themes = "themes.toml" checks every listed theme has effects
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -31,8 +34,8 @@ import tomllib
 
 from PIL import Image
 
-from . import (archive, constants, descriptor, font, images, pack, png, readers, requirements,
-               sounds, sprite, textpack, typed_array)
+from . import (archive, constants, descriptor, font, images, levels, pack, png, readers,
+               requirements, sounds, sprite, textpack, typed_array)
 from . import game_data, scenery
 from .errors import ContentError
 
@@ -122,10 +125,16 @@ def _pack_entries(src, definition, what):
         built = sprite.build_sprites(src.toml(definition["sprites"], what), definition["sprites"])
         return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "gamedata":
-        data = game_data.build_table(src.toml(definition["gamedata"], what), definition.get("table"), what)
+        defn = src.toml(definition["gamedata"], what)
+        if "levels" in definition:
+            game_data.check_tutorial_levels(defn, src.toml(definition["levels"], what).get("tutorial", []), what)
+        data = game_data.build_table(defn, definition.get("table"), what)
         return [(pack.Entry(d, compress), None) for d in data]
     if kind == "scenery":
         defn = src.toml(definition["scenery"], what)
+        if "themes" in definition:
+            ids = [t.get("id") for t in src.toml(definition["themes"], what).get("theme", [])]
+            scenery.check_theme_list(defn, ids, what)
         if "screen" in definition:
             built = scenery.screen_sprite(definition["screen"], what)
         else:
@@ -167,6 +176,13 @@ def build(content_dir):
         files = pack.build_pack(name, [entry for entry, _ in items], suffix, definition.get("parts", [0]))
         entries.extend(files)
         checks.append((name, items))
+    level_check = None
+    if "levels" in manifest:
+        requirements.check_constants(values)
+        level_packs, level_check = levels.build_level_packs(src, manifest["levels"], constant)
+        for name, items in level_packs:
+            entries.extend(pack.build_pack(name, [entry for entry, _ in items], suffix))
+            checks.append((name, items))
     data = archive.build_archive(entries)
 
     # Everything is read back with the game's rules before the archive is accepted.
@@ -186,6 +202,8 @@ def build(content_dir):
             if check:
                 check(content)
     requirements.check(back)
+    if level_check:
+        level_check(back, suffix)
     return data
 
 

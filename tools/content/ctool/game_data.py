@@ -7,7 +7,7 @@ game's code does with it.
                            combo thresholds
     game tables, entry 1   big-endian int[256] sine quarter (16.16), byte[256] arc tangent
     math tables            typed arrays: int[65] cosine (24.8), int[256] square root (x16)
-    ramp, music, bosses    little-endian i32 n, then n records of 3 (4 for music) signed bytes
+    ramp, music            little-endian i32 n, then n records of 3 (4 for music) signed bytes
     tutorial, entry 0      i32 n, n x (s8 world, s8 level, s8 tutorial); i32 m, m x (s8
                            tutorial, s8 step, s16 ray angle, s16 ray angle)
     tutorial, entry 1      i32 scripts; per script i32 m, m x (s16 text, s16 centre y): two
@@ -33,7 +33,6 @@ LEVELS_PER_WORLD = (13,) * 8 + (10,) * 3 + (1,)
 SOUNDS = 38
 PLAY_MUSIC_IDS = range(0, 13)
 NOT_MUSIC_IDS = (32, 33)
-BOSS_TYPES = range(0, 6)
 TUTORIAL_TEXTS = range(425, 435)
 TUTORIAL_TEXT_BASE = 424
 MAX_TUTORIAL_STEPS = 3        # the goal flags the shot handling sets
@@ -157,16 +156,6 @@ def music(defn, what):
     return _records([by_world[w] for w in range(WORLDS)])
 
 
-def bosses(defn, what):
-    rows = []
-    for i, row in enumerate(defn.get("bosses", [])):
-        w = f"{what} boss {i}"
-        rows.append((*_world_level(row, w), _int(row.get("type"), BOSS_TYPES.start, BOSS_TYPES.stop - 1, f"{w} type")))
-    if len({r[:2] for r in rows}) != len(rows):
-        raise ContentError(f"{what}: a level has two bosses")
-    return _records(rows)
-
-
 def _tutorial_text(value, what):
     if value == 0:
         return 0
@@ -209,6 +198,17 @@ def tutorials(defn, what):
     return entry0, entry1
 
 
+def check_tutorial_levels(defn, level_tutorials, what):
+    """The tutorials must be the levels' own: level_tutorials is the [[tutorial]] list of the
+    level manifest (world, level, index, steps)."""
+    ours = sorted((r.get("world"), r.get("level"), t, len(r.get("steps", [])))
+                  for t, r in enumerate(defn.get("tutorial", [])))
+    theirs = sorted((r.get("world"), r.get("level"), r.get("index"), r.get("steps")) for r in level_tutorials)
+    if ours != theirs:
+        raise ContentError(f"{what}: the tutorials (world, level, index, steps) {ours} differ from "
+                           f"the tutorial levels {theirs}")
+
+
 def hints(defn, what):
     by_world = {}
     for i, row in enumerate(defn.get("hints", [])):
@@ -229,7 +229,7 @@ def hints(defn, what):
     return out
 
 
-TABLES = ("game_tables", "math", "ramp", "music", "bosses", "tutorial", "hints")
+TABLES = ("game_tables", "math", "ramp", "music", "tutorial", "hints")
 
 
 def build_table(defn, table, what):
@@ -242,8 +242,6 @@ def build_table(defn, table, what):
         return [ramp(defn, what)]
     if table == "music":
         return [music(defn, what)]
-    if table == "bosses":
-        return [bosses(defn, what)]
     if table == "tutorial":
         return list(tutorials(defn, what))
     if table == "hints":

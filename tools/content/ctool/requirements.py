@@ -103,6 +103,12 @@ def _check_constants(constants):
         names[key] = number
 
 
+def check_constants(constants):
+    """The checks of the constant table alone: the level packs take their names from it before
+    the archive exists."""
+    _check_constants(constants)
+
+
 def _check_texts(archive, constants):
     pack = readers.Pack(archive, constants[TEXT_PACK_CONSTANT], constants[PART_SUFFIX_CONSTANT])
     texts = readers.read_text_pack(pack.entry(0))

@@ -97,6 +97,14 @@ def load_themes(defn, what):
     return themes
 
 
+def check_theme_list(defn, theme_ids, what):
+    """Every theme the levels may name (theme_ids, from the theme list) has its effects."""
+    ours = {t.get("id") for t in defn.get("theme", [])}
+    missing = sorted(set(theme_ids) - ours)
+    if missing:
+        raise ContentError(f"{what}: themes {missing} of the theme list have no level effects")
+
+
 def effect_entry(records):
     out = bytearray()
     for r in records:
