@@ -7,6 +7,10 @@
 #include "game/framework/static_init.h"
 #include "game/framework/typed_array.h"
 #include "platform/graphics.h"
+#include "platform/player.h"
+#include "runtime/byte_array_stream.h"
+#include "runtime/lang.h"
+#include "runtime/string.h"
 #include "runtime/array.h"
 #include "runtime/constants.h"
 #include "runtime/exception.h"
@@ -312,6 +316,66 @@ void cGameData::loadHintMessages() {
       (*kinds)[i] = cGameDataCursor::readShort(data);
     }
     s->s_dataCursor += 4 * (n - kept);
+  }
+}
+
+namespace {
+
+enum : jint { kPosSound = 1, kPosSoundEnd };
+constexpr CatchTableRow kSoundCatches[] = {
+    {kClass_java_lang_Exception, kPosSound, kPosSoundEnd}, kCatchTableEnd};
+
+// The content type of a sound from its head: a WAV when the head holds the WAVE tag.
+String* soundType(ByteArray* bytes) {
+  const jint size = bytes->m_length < kSoundHeadSize ? bytes->m_length : kSoundHeadSize;
+  ByteArray* head = newByteArray(kSoundHeadSize);
+  String* text = newObject<String>();
+  if (!head || head->m_length != kSoundHeadSize || !text) return getConstString(kSoundTypeOtherConstant);
+  java_lang_System::arraycopy(bytes, 0, head, 0, size);
+  String::initFromBytes(text, head);
+  return text->indexOfString(getConstString(kSoundWaveTagConstant)) != -1
+             ? getConstString(kSoundTypeWaveConstant)
+             : getConstString(kSoundTypeOtherConstant);
+}
+
+// Sound id's player, realized and prefetched; null when its entry is missing.
+MediaPlayer* makeSoundPlayer(jint id) {
+  ByteArray* bytes = cGamePacks::readPackEntry(id);
+  if (getPendingException() || !bytes) return nullptr;
+  String* type = soundType(bytes);
+  java_io_ByteArrayInputStream* in = newByteArrayInputStream(bytes);
+  if (!in) return nullptr;
+  MediaPlayer* player = javax_microedition_media_Manager::createPlayer(in, type);
+  if (getPendingException() || !player) return nullptr;
+  ObjectArray* players = getStatics()->s_soundPlayers;
+  if (players && id < players->m_length) (*players)[id] = player;
+  player->realize();
+  if (getPendingException()) return player;
+  player->prefetch();
+  return player;
+}
+
+}  // namespace
+
+void cGameData::loadSounds() {
+  StaticClass* s = getStatics();
+  for (jint id = 0; id < kSoundCount; ++id) {
+    MediaPlayer* player = makeSoundPlayer(id);
+    switch (catchPendingException(kPosSound, kSoundCatches)) {
+      case kNothingPending:
+        break;
+      case 0:
+        logMessage("sound %d cannot be played; the game goes on without it", id);
+        player = nullptr;
+        break;
+      default:
+        return;
+    }
+    if (!player) logMessage("sound %d has no player", id);
+    ObjectArray* players = s->s_soundPlayers;
+    if (players && id < players->m_length) (*players)[id] = player;
+    ByteArray* music = s->s_soundIsMusic;
+    if (music && id < music->m_length) (*music)[id] = id < kMusicSoundCount ? 1 : 0;
   }
 }
 

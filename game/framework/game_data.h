@@ -38,6 +38,12 @@ inline constexpr jint kBossPackConstant = 202;
 inline constexpr jint kTutorialPackConstant = 229;
 inline constexpr jint kMathPackConstant = 264;
 inline constexpr jint kTextEncodingConstant = 265;
+inline constexpr jint kSoundTypeOtherConstant = 111;
+inline constexpr jint kSoundWaveTagConstant = 112;
+inline constexpr jint kSoundTypeWaveConstant = 113;
+// The sounds: ids below kMusicSoundCount are music; each sound's head is its first bytes.
+inline constexpr jint kMusicSoundCount = 13;
+inline constexpr jint kSoundHeadSize = 24;
 // The sprite table of the game, and the worlds whose maps carry hints.
 inline constexpr jint kSpriteTableSize = 63;
 inline constexpr jint kHintWorlds = 8;
@@ -59,6 +65,10 @@ struct cGameData {
   // The hints of the current world (world 0 while no world is chosen on the map) from entry 1
   // of the pack the caller opened; none for a world outside 0..7.
   static void loadHintMessages();
+  // The 38 sound players from entries 0..37 of the pack the caller opened, each realized and
+  // prefetched; ids below 13 are music. A sound that cannot be read or played is logged and
+  // leaves its player null, and the game goes on without it.
+  static void loadSounds();
   // The boss type of (world, level), or -1 when it has none.
   static jint findTable2664Value(jint world, jint level);
   // The tutorial index of (world, level), or -1 when it has none.

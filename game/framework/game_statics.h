@@ -152,7 +152,6 @@ class javax_microedition_rms_RecordStore;
   VAL(jboolean, s_pauseTouchArmed, 0)                              \
   /* The world and level being played, its boss and its hints */   \
   VAL(jint, s_worldIndex, 0)                                       \
-  VAL(jint, s_mapWorld, 0)                                         \
   VAL(jint, s_bossType, -1)                                        \
   VAL(jint, s_tutorialMessageCount, 0)                             \
   VAL(jint, s_boardLooksChanged, 0)                                \
