@@ -60,17 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cGameData::loadBossTable();
   cGameData::loadTutorialTables();
   for (jint t = -1; t <= 2; ++t) cGameData::loadTutorial(t);
+  cGamePacks::openPack(fuzz::newString(constantText(kHintPackConstant)));
   for (jint world = -1; world <= 8; ++world) {
     s->s_worldIndex = world;
     s->s_mapWorld = world;
-    cGamePacks::openPack(fuzz::newString(constantText(kHintPackConstant)));
     cGameData::loadHintMessages();
-    cGamePacks::closeResourceStream();
     for (jint level = 0; level < 13; ++level) {
       cGameData::findTable2664Value(world, level);
       cGameData::findTable3572Value(world, level);
     }
   }
+  cGamePacks::closeResourceStream();
   for (jboolean reuse : {false, true}) {
     cActor::releaseAll();
     cGameLevelEffects::initLevelEffects(reuse, 0);
