@@ -113,6 +113,9 @@ void cGameLevelEffects::initLevelEffects(jboolean reuse, jint theme) {
   s->s_effectActors = nullptr;
   s->s_effectActors2 = nullptr;
   s->s_effectList3992 = nullptr;
+  // The actor of the last load went back to the pool with it; a theme without an own-sprite
+  // record has none.
+  s->s_levelEffectActor = nullptr;
   s->s_dataCursor = 0;
 
   // First pass: the own-sprite actor, and what the other kinds need.
