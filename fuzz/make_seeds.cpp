@@ -445,6 +445,126 @@ void fontSeeds(const std::vector<Bytes>& fontsPack, const std::vector<Bytes>& te
   if (!testSprites.empty()) writeSeed("font", "test-sprite", joinParts({map, testSprites[0]}));
 }
 
+// A level header with 13 parameters (parameter 0 not 0) and the message counts given.
+Bytes levelHeader(int type, int intro = 0) {
+  Bytes b = {(uint8_t)type, 0, 3, 0};
+  b.resize(15, 0);
+  b.push_back(0xFF);  // no collectible
+  putU32LE(b, 0);
+  putU32LE(b, 60000);
+  putU32LE(b, 1000);
+  putU32LE(b, 30000);
+  b.resize(57, 0);
+  putU32LE(b, 13);
+  for (int i = 0; i < 13; ++i) putU32LE(b, i == 0 ? 3 : 1000 * i);
+  putU32LE(b, (uint32_t)intro);
+  for (int i = 0; i < intro; ++i) b = cat(b, {(uint8_t)i, 0, 0, 0, 0, 0, 0, 0, 0});
+  b.resize(b.size() + 9, 0);
+  putU32LE(b, 0);
+  putU32LE(b, 0);
+  return b;
+}
+
+// Effect definitions: the bundled ones, then records a designer might get wrong.
+void effectSeeds(const std::vector<Bytes>& bundledEffects) {
+  for (size_t i = 0; i < bundledEffects.size(); ++i) {
+    writeSeed("effects", "bundled-" + std::to_string(i), bundledEffects[i]);
+  }
+  auto record = [](int tag, const std::vector<int>& values) {
+    Bytes b = {(uint8_t)tag, (uint8_t)values.size()};
+    for (int v : values) {
+      b.push_back((uint8_t)((unsigned)v >> 8));
+      b.push_back((uint8_t)v);
+    }
+    return b;
+  };
+  const Bytes group = record(1, {0, 360, 20, 0, 300, 50, 3, 40, 30, 400, 0, 4});
+  const Bytes entry = record(2, {0, 0, 600, 100, 0, 0});
+  writeSeed("effects", "one-burst", cat(group, entry));
+  writeSeed("effects", "short-life", cat(group, record(2, {0, 0, 1, 0, 0, 0})));
+  writeSeed("effects", "entry-first", cat(entry, group));
+  writeSeed("effects", "long-record", cat(record(1, std::vector<int>(20, 7)), entry));
+  writeSeed("effects", "palette-mode",
+            cat(record(1, {90, 30, 0, 5, 200, 0, 60, 10, 60, 2000, 3, 0}), entry));
+}
+
+void levelSeeds(const std::vector<Bytes>& bundledLevels) {
+  for (size_t i = 0; i < bundledLevels.size(); ++i) {
+    writeSeed("level", "bundled-" + std::to_string(i), bundledLevels[i]);
+  }
+  // A colour script of two kinds and one trigger rule end every hand-made entry.
+  Bytes tail;
+  putU32LE(tail, 2);
+  tail = cat(tail, {1, 2});
+  putU32LE(tail, 1);
+  for (uint32_t v : {1u, 2u, 1u, 0u, 0u, 0u, 50u}) putU32LE(tail, v);
+  auto bubble = [](Bytes& b, int column, int row, int kind, uint32_t flags) {
+    b = cat(b, {(uint8_t)column, (uint8_t)row, (uint8_t)kind});
+    putU32LE(b, flags);
+  };
+  Bytes grid = {2};
+  for (int wave : {0, 1}) {
+    grid = cat(grid, {0xF4, 0x01, 0x2C, 0x01, (uint8_t)wave, (uint8_t)(wave ? 7 : 1), 0xFF, 0, 0,
+                      0xE8, 0x03, 0});
+    putU32LE(grid, 4);
+    bubble(grid, 0, 0, 1, 0);
+    bubble(grid, 1, 0, 36, 0x800);
+    bubble(grid, 0, 1, 2, 0x20);
+    bubble(grid, -1, 1, 3, 0x1000);
+  }
+  Bytes templates = {2};
+  for (int t = 0; t < 2; ++t) {
+    putU32LE(templates, 2);
+    bubble(templates, 0, 0, 1, 0);
+    bubble(templates, 1, 0, 2, 8);
+  }
+  Bytes stages = {3};
+  putU32LE(stages, 2);
+  for (int i = 0; i < 2; ++i) {
+    stages = cat(stages, {4, 5, 2, 6, 7, 9, 9, 0, 0xFF, 20, 10, 5, 30, 10, 5, 1, 2, 3, 4, 1, 2, 3, 4, 5, 6});
+  }
+  Bytes paths;
+  putU32LE(paths, 2);
+  paths = cat(paths, {0x64, 0, 0x64, 0, 0x84, 0x03, 0x20, 0x03});
+  putU32LE(paths, 1);
+  putU32LE(paths, 2);
+  paths = cat(paths, {0, 0xE8, 0x03, 1, 0xE8, 0x03, 2, 3});
+  putU32LE(paths, 2);
+  paths = cat(paths, {0, 0xFF});
+  Bytes scrolling = templates;
+  putU32LE(scrolling, 2);
+  scrolling = cat(scrolling, {0x64, 0, 0xC8, 0});
+  for (uint32_t v : {10u, 40u, 60u, 2000u, 5000u}) putU32LE(scrolling, v);
+  Bytes drops = templates;
+  putU32LE(drops, 2);
+  for (int d = 0; d < 2; ++d) {
+    drops.push_back((uint8_t)d);
+    putU32LE(drops, 1000u + 3000u * d);
+    drops = cat(drops, {0xF4, 0x01, 9});
+  }
+  drops = cat(drops, {10, 2});
+  Bytes rows = templates;
+  putU32LE(rows, 4000);
+  putU32LE(rows, 8000);
+  rows = cat(rows, {30, 0});
+  putU32LE(rows, 3);
+  rows = cat(rows, {0, 1, 0});
+  Bytes track = {0xF4, 0x01, 0x64, 0, 0xF4, 0x01};
+  putU32LE(track, 4);
+  track = cat(track, {0, 5, 1, 9});
+  putU32LE(track, 2);
+  track = cat(track, {1, 0, 0, 2, 8, 0});
+  const std::pair<int, Bytes> blocks[] = {{0, grid},   {1, {}},        {2, stages}, {3, grid},
+                                          {4, paths},  {5, scrolling}, {6, drops},  {7, rows},
+                                          {8, track}};
+  for (const auto& [type, block] : blocks) {
+    writeSeed("level", "type-" + std::to_string(type),
+              cat(cat(levelHeader(type, type == 0 ? 2 : 0), block), tail));
+  }
+  Bytes cut = cat(levelHeader(0), grid);
+  writeSeed("level", "type-0-cut", Bytes(cut.begin(), cut.end() - 9));
+}
+
 void wavSeeds(const std::vector<Bytes>& bundledSounds) {
   // The head of every bundled sound (its header still claims all of its samples), then small
   // files of the other formats and damaged headers.
@@ -504,10 +624,14 @@ int main(int argc, char** argv) {
   gameDataSeeds();
   std::string textPackName;  // string constant #268 names the text pack
   std::string fontsPackName;  // and #269 the fonts pack
+  std::vector<std::string> levelPackNames;  // #0 to #11 the level packs
+  std::string effectPackName;  // and #75 the effect pack
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin") {
       textPackName = constantOf(bytes, 268);
       fontsPackName = constantOf(bytes, 269);
+      effectPackName = constantOf(bytes, 75);
+      for (uint32_t world = 0; world < 12; ++world) levelPackNames.push_back(constantOf(bytes, world));
     }
   }
 
@@ -515,7 +639,7 @@ int main(int argc, char** argv) {
   // other targets. Packs above 256 KB (the sounds) are left out of the pack seeds.
   constexpr size_t kMostPackSeedBytes = 256 * 1024;
   std::map<std::string, Bytes> packs;
-  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, sounds;
+  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, levels, sounds, effects;
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin" || name == "app.jad") continue;
     if (bytes.size() <= kMostPackSeedBytes) packs[name] = bytes;
@@ -523,7 +647,12 @@ int main(int argc, char** argv) {
       if (entry.empty()) continue;
       Bytes content = entry[0] >= 127 ? unpack(entry) : Bytes(entry.begin() + 1, entry.end());
       if (name == fontsPackName) fontsPack.push_back(content);
+      for (const std::string& levelPack : levelPackNames) {
+        if (!levelPack.empty() && name == levelPack) levels.push_back(content);
+      }
       if (name == "spritetest") testSprites.push_back(content);
+      // The effect pack's first entry is the definitions; the others are its sprites.
+      if (name == effectPackName && effects.empty()) effects.push_back(content);
       if (entry[0] >= 127 && entry.size() <= kMostPackSeedBytes) compressed.push_back(entry);
       if (content.size() >= 4 && memcmp(content.data(), "RIFF", 4) == 0) sounds.push_back(content);
       if (content.size() >= 8 && memcmp(content.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
@@ -548,6 +677,8 @@ int main(int argc, char** argv) {
   if (!testSprites.empty()) testSprites.pop_back();
   spriteSeeds(testSprites);
   fontSeeds(fontsPack, testSprites);
+  levelSeeds(levels);
+  effectSeeds(effects);
   wavSeeds(sounds);
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
+#include "game/framework/navigation.h"
 #include "game/framework/pack_reader.h"
 #include "game/framework/progress.h"
 #include "game/framework/state_machine.h"
@@ -56,7 +57,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameTexts,
               public cGameDataCursor,
               public cGameData,
-              public cGameProgress {
+              public cGameProgress,
+              public cGameNavigation {
  public:
   static constexpr jint kClassId = kClass_cGame;
   explicit cGame(jint classId = kClassId) : javax_microedition_lcdui_Canvas(classId) {}

@@ -24,7 +24,11 @@ class cGame;
 class ASprite;
 class cActor;
 class PmrkZNT2;
+class ASprite;
+class cActor;
 class javax_microedition_rms_RecordStore;
+class QXLibPlayer;
+class cActor;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -87,6 +91,7 @@ class javax_microedition_rms_RecordStore;
   VAL(jboolean, s_loadStopsSound, 0)                               \
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
+  VAL(jint, s_targetState, 0)                                      \
   /* Worlds, level packs and collectibles */                       \
   REF(IntArray, s_levelsPerWorld)                                  \
   REF(ObjectArray, s_levelPackNames)                               \
@@ -150,11 +155,6 @@ class javax_microedition_rms_RecordStore;
   REF(ObjectArray, s_backgroundImage)                              \
   VAL(jint, s_soundChoice, 0)                                      \
   VAL(jboolean, s_pauseTouchArmed, 0)                              \
-  /* The world and level being played, its boss and its hints */   \
-  VAL(jint, s_worldIndex, 0)                                       \
-  VAL(jint, s_bossType, -1)                                        \
-  VAL(jint, s_tutorialMessageCount, 0)                             \
-  VAL(jint, s_boardLooksChanged, 0)                                \
   /* Level effects: the backdrop's sprites and actors */           \
   REF(ASprite, s_levelEffectSprite)                                \
   REF(cActor, s_levelEffectActor)                                  \
@@ -202,6 +202,41 @@ class javax_microedition_rms_RecordStore;
   REF(IntArray, s_hintElements2)                                   \
   REF(IntArray, s_hintElements3)                                   \
   REF(IntArray, s_hintElements4)                                   \
+  /* Menu transitions, the carousel, the arrows and the pages */   \
+  VAL(jint, s_transitionPhase, 0)                                  \
+  VAL(jlong, s_transitionTime, 0)                                  \
+  VAL(jint, s_pendingTransition, 0)                                \
+  VAL(jint, s_carouselAngle, 0)                                    \
+  VAL(jint, s_carouselSpeed, 0)                                    \
+  VAL(jint, s_carouselFace, 0)                                     \
+  VAL(jint, s_carouselTurnState, 0)                                \
+  VAL(jint, s_carouselTurnTime, 0)                                 \
+  VAL(jint, s_carouselRingVisible, 0)                              \
+  VAL(jint, s_carouselLocked, 0)                                   \
+  VAL(jint, s_carouselMenu, 0)                                     \
+  VAL(jint, s_arrowLeftX, 0)                                       \
+  VAL(jint, s_arrowLeftY, 0)                                       \
+  VAL(jint, s_arrowRightX, 0)                                      \
+  VAL(jint, s_arrowRightY, 0)                                      \
+  VAL(jint, s_page, 0)                                             \
+  VAL(jboolean, s_leftArrowHeld, 0)                                \
+  VAL(jboolean, s_rightArrowHeld, 0)                               \
+  VAL(jint, s_pageFirstEntry, 0)                                   \
+  VAL(jint, s_pageEndEntry, 0)                                     \
+  VAL(jint, s_menuItemCount, 0)                                    \
+  VAL(jint, s_pagedGridCount, 0)                                   \
+  VAL(jint, s_pagedGridCellSize, 0)                                \
+  VAL(jint, s_prevPageArrowElement, 0)                             \
+  VAL(jint, s_nextPageArrowElement, 0)                             \
+  REF(ObjectArray, s_panelTexts)                                   \
+  REF(ObjectArray, s_panelValueTexts)                              \
+  REF(IntArray, s_panelLineInfo)                                   \
+  REF(ObjectArray, s_panelPlayers)                                 \
+  REF(QXLibPlayer, s_panelPlayer)                                  \
+  REF(cActor, s_panelActor)                                        \
+  REF(QXLibPlayer, s_menuArrowPlayerA)                             \
+  REF(QXLibPlayer, s_menuArrowPlayerB)                             \
+  REF(QXLibPlayer, s_msgIconPlayer)                                \
   /* World map and level map */                                    \
   VAL(jint, s_worldMapShownWorld, 0)                               \
   VAL(jint, s_levelMapShown, 0)                                    \
@@ -245,6 +280,172 @@ class javax_microedition_rms_RecordStore;
   REF(ObjectArray, s_blockTable2616)                               \
   REF(ObjectArray, s_blockTable2620)                               \
   REF(ObjectArray, s_blockTable2624)                               \
+  /* Level data: the entry, the header's values, the waves */     \
+  REF(ByteArray, s_levelData)                                      \
+  VAL(jint, s_levelDataBodyPos, 0)                                 \
+  VAL(jint, s_worldIndex, 0)                                       \
+  VAL(jint, s_levelIndex, 0)                                       \
+  VAL(jint, s_levelType, 0)                                        \
+  VAL(jint, s_levelFlags, 0)                                       \
+  VAL(jint, s_levelTheme, 0)                                       \
+  VAL(jint, s_colourScriptRepeats, 0)                              \
+  VAL(jboolean, s_hudCountdown, 0)                                 \
+  VAL(jint, s_levelCollectible, 0)                                 \
+  VAL(jint, s_gradeTime1, 0)                                       \
+  VAL(jint, s_gradeTime2, 0)                                       \
+  VAL(jint, s_timeBonus, 0)                                        \
+  VAL(jint, s_pickRollChance, 0)                                   \
+  VAL(jint, s_pickRollChanceStart, 0)                              \
+  VAL(jint, s_pickRollChanceStep, 0)                               \
+  VAL(jint, s_levelSpecialKind, 0)                                 \
+  VAL(jint, s_tutorialMessageCount, 0)                             \
+  VAL(jint, s_wonMessageCount, 0)                                  \
+  VAL(jint, s_lostMessageCount, 0)                                 \
+  REF(BoolArray, s_levelOptionalSprites)                           \
+  VAL(jint, s_gridWave, 0)                                         \
+  VAL(jint, s_gridWaveCount, 0)                                    \
+  VAL(jint, s_bossType, -1)                                        \
+  VAL(jint, s_ceilingY, 0)                                         \
+  VAL(jint, s_boardLooksChanged, 0)                                \
+  /* Level grid: the bunches and bubbles of the wave, as read */   \
+  VAL(jint, s_gridBubbleCount, 0)                                  \
+  REF(ByteArray, s_gridBubbleBunch)                                \
+  REF(ByteArray, s_gridBubbleColumn)                               \
+  REF(ByteArray, s_gridBubbleRow)                                  \
+  REF(IntArray, s_gridBubbleKind)                                  \
+  REF(IntArray, s_gridBubbleFlags)                                 \
+  REF(IntArray, s_gridBubbleLookDelay)                             \
+  REF(IntArray, s_gridBubbleSpecialSlot)                           \
+  REF(IntArray, s_gridBunchType)                                   \
+  REF(ObjectArray, s_gridBunchParams)                              \
+  REF(IntArray, s_gridBunchOriginX)                                \
+  REF(IntArray, s_gridBunchOriginY)                                \
+  REF(IntArray, s_gridBunchStartX)                                 \
+  REF(IntArray, s_gridBunchStartY)                                 \
+  REF(IntArray, s_gridBunchInitialCount)                           \
+  VAL(jint, s_incomingSlotCount, 0)                                \
+  VAL(jint, s_specialCount, 0)                                     \
+  REF(IntArray, s_specialState)                                    \
+  REF(IntArray, s_specialSubState)                                 \
+  REF(BoolArray, s_specialFlag)                                    \
+  REF(IntArray, s_specialGroup)                                    \
+  REF(IntArray, s_specialProgress)                                 \
+  VAL(jint, s_bubblesInQuarter1, 0)                                \
+  VAL(jint, s_bubblesInQuarter2, 0)                                \
+  VAL(jint, s_bubblesInQuarter3, 0)                                \
+  VAL(jint, s_bubblesInQuarter4, 0)                                \
+  VAL(jint, s_bubblesPast90, 0)                                    \
+  /* Level types' start state: descending field, stages, paths */  \
+  VAL(jint, s_type3Offset, 0)                                      \
+  VAL(jint, s_type3ShownOffset, 0)                                 \
+  VAL(jboolean, s_type3DropPending, 0)                             \
+  VAL(jint, s_type3SparkTimer, 0)                                  \
+  VAL(jint, s_type3FlareTimer, 0)                                  \
+  VAL(jint, s_type3WarnFrames, 0)                                  \
+  VAL(jint, s_levelType3Value, 0)                                  \
+  VAL(jboolean, s_boardDirty, 0)                                   \
+  VAL(jint, s_colourSetCount, 0)                                   \
+  REF(ByteArray, s_colourSetA)                                     \
+  REF(ByteArray, s_colourSetB)                                     \
+  REF(ByteArray, s_colourSetC)                                     \
+  REF(ByteArray, s_colourSetD)                                     \
+  REF(IntArray, s_colourSetMask)                                   \
+  REF(ByteArray, s_colourSetE)                                     \
+  REF(ByteArray, s_colourSetF)                                     \
+  REF(ByteArray, s_colourSetG)                                     \
+  REF(ByteArray, s_colourSetH)                                     \
+  REF(ByteArray, s_colourSetI)                                     \
+  REF(ByteArray, s_colourSetJ)                                     \
+  REF(ObjectArray, s_colourSetTriples)                             \
+  REF(ObjectArray, s_colourSetPairs)                               \
+  VAL(jint, s_colourSetIndex, 0)                                   \
+  VAL(jint, s_type2OriginY, 0)                                     \
+  VAL(jint, s_type2Stage, 0)                                       \
+  VAL(jint, s_type2PendingRows, 0)                                 \
+  VAL(jint, s_specialPopCount, 0)                                  \
+  VAL(jint, s_type2PopCount, 0)                                    \
+  VAL(jint, s_type2RowsMade, 0)                                    \
+  VAL(jint, s_type2RowDelay, 0)                                    \
+  VAL(jint, s_counter3780, 0)                                      \
+  VAL(jint, s_type2NoticeMs, 0)                                    \
+  REF(IntArray, s_rowColours)                                      \
+  VAL(jint, s_waypointCount, 0)                                    \
+  VAL(jint, s_pathCount, 0)                                        \
+  VAL(jint, s_moverCount, 0)                                       \
+  VAL(jint, s_moverSequenceLength, 0)                              \
+  VAL(jint, s_moverSequencePos, 0)                                 \
+  VAL(jint, s_targetsLeft, 0)                                      \
+  VAL(jint, s_targetsShown, 0)                                     \
+  /* Level types' start state: lines, rows and the track */        \
+  VAL(jint, s_type5RowCount, 0)                                    \
+  VAL(jint, s_type5RowSpeed, 0)                                    \
+  VAL(jint, s_type5RowSpacing, 0)                                  \
+  VAL(jint, s_type5ItemDelayMin, 0)                                \
+  VAL(jint, s_type5ItemDelayMax, 0)                                \
+  VAL(jint, s_type5HalfSpan, 0)                                    \
+  VAL(jint, s_type5ItemTimer, 0)                                   \
+  VAL(jint, s_type6LineCount, 0)                                   \
+  VAL(jint, s_type6LineDamage, 0)                                  \
+  VAL(jint, s_type6NextLine, 0)                                    \
+  VAL(jint, s_type6Health, 0)                                      \
+  VAL(jint, s_type6Clock, 0)                                       \
+  VAL(jint, s_rowInterval, 0)                                      \
+  VAL(jint, s_rowLaunchDelay, 0)                                   \
+  VAL(jint, s_rowFallSpeed, 0)                                     \
+  VAL(jint, s_rowTableCount, 0)                                    \
+  VAL(jint, s_rowClock, 0)                                         \
+  VAL(jint, s_rowsLaunched, 0)                                     \
+  VAL(jint, s_rowsAnnounced, 0)                                    \
+  VAL(jint, s_trackOriginX, 0)                                     \
+  VAL(jint, s_trackOriginY, 0)                                     \
+  VAL(jint, s_trackSpeed, 0)                                       \
+  REF(ByteArray, s_trackMoves)                                     \
+  VAL(jint, s_trackLength, 0)                                      \
+  VAL(jint, s_chainLength, 0)                                      \
+  /* Level start: the shooter's script, the round's counters */    \
+  VAL(jint, s_colourScriptLeft, 0)                                 \
+  VAL(jint, s_colourScriptLength, 0)                               \
+  VAL(jint, s_triggerCount, 0)                                     \
+  VAL(jint, s_lastBubbleKind, 0)                                   \
+  VAL(jboolean, s_looseBubbleSeen, 0)                              \
+  VAL(jint, s_holdTimerMs, 0)                                      \
+  VAL(jint, s_bubbleEventFlag, 0)                                  \
+  VAL(jint, s_popStreak, 0)                                        \
+  VAL(jint, s_missStreak, 0)                                       \
+  VAL(jint, s_shotsSinceRow, 0)                                    \
+  VAL(jint, s_shotsLostCount, 0)                                   \
+  REF(ASprite, s_bubblePaintSprite)                                \
+  REF(ASprite, s_bubblePaintSprite2)                               \
+  REF(ASprite, s_bubbleOverlaySprite)                              \
+  VAL(jint, s_fieldMarginRight, 0)                                 \
+  VAL(jint, s_fieldLeftX, 0)                                       \
+  VAL(jint, s_fieldRightX, 0)                                      \
+  VAL(jint, s_fieldLeftEdge, 0)                                    \
+  VAL(jint, s_fieldRightInset, 0)                                  \
+  VAL(jint, s_statDropEvents, 0)                                   \
+  VAL(jint, s_statMatches, 0)                                      \
+  VAL(jint, s_statBubblesDropped, 0)                               \
+  VAL(jint, s_statBubblesPopped, 0)                                \
+  VAL(jint, s_bestGroupSize, 0)                                    \
+  VAL(jint, s_statItemBunchHits, 0)                                \
+  VAL(jint, s_statBigMatches, 0)                                   \
+  VAL(jint, s_statSpecialPops, 0)                                  \
+  VAL(jint, s_statWallBounces, 0)                                  \
+  VAL(jint, s_targetsHit, 0)                                       \
+  VAL(jint, s_levelFailCount, 0)                                   \
+  VAL(jboolean, s_aimGuideLong, 0)                                 \
+  VAL(jint, s_levelTime, 0)                                        \
+  VAL(jint, s_playFrames, 0)                                       \
+  VAL(jint, s_triggerTimerA, 0)                                    \
+  VAL(jint, s_triggerTimerB, 0)                                    \
+  VAL(jint, s_triggerTimerLatch, 0)                                \
+  VAL(jint, s_score, 0)                                            \
+  VAL(jboolean, s_roundOver, 0)                                    \
+  REF(cActor, s_type3EdgeActorA)                                   \
+  REF(cActor, s_type3EdgeActorB)                                   \
+  REF(cActor, s_introActor)                                        \
+  REF(cActor, s_popupActor)                                        \
+  REF(ObjectArray, s_walkerActors)                                 \
   /* Tutorial script */                                            \
   REF(IntArray, s_tutorialStepText)                                \
   REF(IntArray, s_tutorialStepArg)                                 \
@@ -317,6 +518,11 @@ class javax_microedition_rms_RecordStore;
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \
+  REF(ObjectArray, s_effectGroupDefs)                              \
+  REF(ObjectArray, s_effectEntryDefs)                              \
+  REF(ObjectArray, s_effectAnimPlayers)                            \
+  VAL(jint, s_effectEntryBudget, 0)                                \
+  VAL(jint, s_liveEffectEntries, 0)                                \
   REF(IntArray, s_eventQueue)                                      \
   VAL(jint, s_eventCount, 0)                                       \
   VAL(jint, s_eventsDropped, 0)                                    \
@@ -411,6 +617,8 @@ class javax_microedition_rms_RecordStore;
   REF(IntArray, s_atanTable256)                                    \
   VAL(jint, s_curveX, 0)                                           \
   VAL(jint, s_curveY, 0)                                           \
+  REF(IntArray, s_fillRow)                                         \
+  VAL(jint, s_fillRowColour, 0)                                    \
   /* Sprites: the sprite table, the shared pixel buffers, measuring */\
   REF(ObjectArray, s_sprites)                                      \
   REF(IntArray, s_decodeBuffer)                                    \

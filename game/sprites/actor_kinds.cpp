@@ -4,6 +4,8 @@
 #include "game/sprites/actors.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
+#include "game/sprites/draw_helpers.h"
+#include "game/sprites/effect_groups.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
 #include "runtime/log.h"
@@ -18,16 +20,6 @@ constexpr jint kFloatTextEndMs = 1500;
 constexpr jint kFloatTextRise = 32;
 constexpr jint kFloatTextRiseMs = 500;
 constexpr jint kFloatTextBlinkBit = 256;
-
-// The effect groups and the gradient box are drawn by code that is not there yet.
-// Scaffolding: emitters start their effect group here once effect groups exist (none starts yet).
-jint startEffectGroup(jint, jint, jint, jint, jint) { return -1; }
-// Scaffolding: whether an emitter's group still runs comes with effect groups.
-jboolean isEffectGroupActive(jint) { return false; }
-// Scaffolding: an emitter paints its effect group here once effect groups exist.
-void paintEffectGroup(jint, jint) {}
-// Scaffolding: the gradient box is filled here once the drawing helpers exist.
-void fillGradientRect(jint, jint, jint, jint, jint, jint, jint) {}
 
 jint param(IntArray* p, jint i) { return p && i < p->m_length ? (*p)[i] : 0; }
 
@@ -121,7 +113,8 @@ void cActor::init(cActor* actor, jint kind, IntArray* p) {
       actor->m_x = param(p, 0);
       actor->m_y = param(p, 1);
       actor->m_z = param(p, 2);
-      actor->m_effectGroup = startEffectGroup(param(p, 0), param(p, 1), param(p, 3), -1, 1);
+      actor->m_effectGroup =
+          cGameEffects::startEffectGroup(param(p, 0), param(p, 1), param(p, 3), -1, 1);
       if (actor->m_effectGroup < 0) {
         actor->m_effectGroup = -1;
         actor->m_kind = ACTOR_KIND_FREE;
@@ -186,7 +179,7 @@ void cActor::update() {
       unlinkFromList(this);
       break;
     case ACTOR_KIND_EMITTER:
-      if (m_effectGroup >= 0 && !isEffectGroupActive(m_effectGroup)) release(this);
+      if (m_effectGroup >= 0 && !cGameEffects::isEffectGroupActive(m_effectGroup)) release(this);
       break;
     case ACTOR_KIND_FLOAT_TEXT:
       updateFloatText(this);
@@ -205,10 +198,11 @@ void cActor::update() {
 void cActor::paint() {
   switch (m_kind) {
     case ACTOR_KIND_GRADIENT:
-      fillGradientRect(m_x, m_y, m_controlX, m_controlY, m_palette, m_colour2, m_steps);
+      cGameDrawing::fillGradientRect(m_x, m_y, m_controlX, m_controlY, m_palette, m_colour2,
+                                     m_steps);
       break;
     case ACTOR_KIND_EMITTER:
-      paintEffectGroup(m_effectGroup, m_palette);
+      cGameEffects::paintEffectGroup(m_effectGroup, m_palette);
       break;
     case ACTOR_KIND_FLOAT_TEXT:
       paintFloatText(this);

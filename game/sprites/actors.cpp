@@ -2,6 +2,7 @@
 #include "game/sprites/actors.h"
 
 #include "game/sprites/anim_player.h"
+#include "game/sprites/effect_groups.h"
 #include "runtime/log.h"
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
@@ -124,7 +125,7 @@ void cActor::release(cActor* actor) {
   unlinkFromList(actor);
   if (actor->m_player) actor->m_player->reset();
   if (actor->m_effectGroup >= 0) {
-    // Scaffolding: the group is stopped and its owner entry set to -1 once effect groups exist.
+    cGameEffects::giveBackEffectGroup(actor->m_effectGroup);
     actor->m_effectGroup = -1;
   }
 }

@@ -18,6 +18,8 @@ The manifest (archive.toml in the content folder) names the sources:
     arrays = "tables/x.toml"         a typed-array tree (key "array")
     fonts = "fonts/x.toml"           the character map, then one entry per font
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
+    effects = "effects/x.toml"       the effect definitions, then the three particle sprites
+    drawn = "sprites/x.toml"         one sprite painted by a recipe of board_art.py
     gamedata = "game_data.toml"      table = "<name>": the entries of one game-data table
                                      (ctool/game_data.py); levels = "levels/levels.toml" checks
                                      the tutorials against the tutorial levels
@@ -34,8 +36,9 @@ import tomllib
 
 from PIL import Image
 
-from . import (archive, constants, descriptor, font, images, levels, pack, png, readers,
-               requirements, sounds, sprite, textpack, typed_array)
+from . import (archive, constants, descriptor, drawn_entry, font, images, levels, pack, png,
+               readers, requirements, sounds, sprite, textpack, typed_array)
+from . import effects
 from . import game_data, scenery
 from .errors import ContentError
 
@@ -77,7 +80,8 @@ def _normalise(node):
 
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
-    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "gamedata", "scenery", "empty")
+    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
+             "gamedata", "scenery", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -124,6 +128,14 @@ def _pack_entries(src, definition, what):
     if kind == "sprites":
         built = sprite.build_sprites(src.toml(definition["sprites"], what), definition["sprites"])
         return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "effects":
+        built = effects.build_effects(src.toml(definition["effects"], what), definition["effects"],
+                                      lambda path: src.toml(path, what))
+        return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "drawn":
+        data, check = drawn_entry.build_entry(src.toml(definition["drawn"], what),
+                                              f"{what} ({definition['drawn']})")
+        return [(pack.Entry(data, compress), check)]
     if kind == "gamedata":
         defn = src.toml(definition["gamedata"], what)
         if "levels" in definition:

@@ -4,7 +4,7 @@ These checks run on the finished archive, read back with the game's reading rule
 content edit that the game could not live with stops the build.
 """
 
-from . import font, png, readers, sprite, typed_array, wav
+from . import board_checks, font, png, readers, sprite, typed_array, wav
 from .archive import check_entry_name
 from .errors import ContentError
 from .pack import archive_name, part_resource_name
@@ -219,4 +219,5 @@ def check(archive):
     _check_sounds(archive, constants)
     _check_backdrop(archive, constants)
     _check_fonts(archive, constants)
+    board_checks.check(archive, constants)
 

@@ -1,0 +1,102 @@
+"""What the board's code reads of its sprites, checked on the finished archive: for each sprite
+slot the pack and entry it is loaded from, the frames that must draw something, the animations
+(with the steps the code asks for), palettes, frame rectangles and sizes. The game's animation
+player checks no indices, so a missing animation would be a fault in play: the build stops
+with a message that names the slot instead.
+"""
+
+from . import readers, sprite
+from .errors import ContentError
+
+CELL_WIDTH = 37              # bubbles in a row are 37 px apart, rows 33 px
+BUBBLE_BOX = 48              # a bubble frame stays within this square around its centre
+BIG_BOX = 120                # a big bubble's frame (its cell and the six around it)
+SCREEN_WIDTH = 480
+MIN_COLUMNS = 8              # the field must hold at least this many bubbles side by side
+
+BUBBLE_KIND_FRAMES = [k for k in range(41) if k not in (11, 39)] + [41, 42, 43, 45, 46]
+BIG_FRAMES = list(range(47, 55))
+ANCHOR_MARK_FRAME = 62
+
+# slot: (pack constant, entry, what it is, palettes, frames that must draw, {animation: steps},
+#        {frame: rectangles})
+SLOTS = {
+    23: (79, 7, "hook of hanging clusters", 8, [], {a: 1 for a in range(8)}, {}),
+    25: (79, 5, "bubbles", 1, BUBBLE_KIND_FRAMES + BIG_FRAMES + [ANCHOR_MARK_FRAME],
+         {**{a: 1 for a in range(29)}, 32: 1, 34: 1, 35: 1}, {}),
+    35: (79, 4, "pop bursts", 1, [], {0: 1, 1: 1, 2: 1}, {}),
+    38: (79, 2, "wall hits", 1, [], {0: 1, 1: 1}, {}),
+    39: (79, 3, "look-change overlay", 1, [], {0: 10, 2: 3, 4: 10}, {}),
+    56: (87, 3, "field frame", 1, [1], {}, {1: 7}),
+}
+
+
+def _load(archive, constants, slot):
+    pack_constant, entry, name = SLOTS[slot][:3]
+    what = f"sprite slot {slot} ({name}, pack '{constants[pack_constant]}' entry {entry})"
+    pack = readers.Pack(archive, constants[pack_constant], constants[301])
+    if pack.count <= entry:
+        raise ContentError(f"{what}: the pack has only {pack.count} entries")
+    return sprite.read(pack.entry(entry), what), what
+
+
+def check_slot(loaded, slot, what):
+    """Checks one loaded sprite against what the board reads of its slot."""
+    _, _, _, palettes, frames, anims, rects = SLOTS[slot]
+    if len(loaded.palettes) < palettes:
+        raise ContentError(f"{what}: {len(loaded.palettes)} palettes, the game uses {palettes}")
+    for f in frames:
+        if f >= len(loaded.frames) or not loaded.frames[f].modules:
+            raise ContentError(f"{what}: frame {f} is painted by the game but draws nothing")
+    for a, steps in anims.items():
+        if a >= len(loaded.anims):
+            raise ContentError(f"{what}: animation {a} is played by the game but missing")
+        if len(loaded.anims[a]) < steps:
+            raise ContentError(f"{what}: animation {a} has {len(loaded.anims[a])} steps, the "
+                               f"game shows up to step {steps - 1}")
+    for f, count in rects.items():
+        if f >= len(loaded.frames) or len(loaded.frames[f].rects) < count:
+            raise ContentError(f"{what}: frame {f} needs rectangles 0..{count - 1}")
+    if slot == 25:
+        _check_bubble_sizes(loaded, what)
+    if slot == 56:
+        _check_field(loaded, what)
+
+
+def _centred_within(box, size):
+    x, y, w, h = box
+    half = size // 2
+    return -half <= x and x + w <= half and -half <= y and y + h <= half
+
+
+def _check_bubble_sizes(loaded, what):
+    for f in range(7):
+        x, y, w, h = loaded.bounds[f]
+        if not CELL_WIDTH - 2 <= w <= CELL_WIDTH + 4 or abs(2 * x + w) > 2 or abs(2 * y + h) > 2:
+            raise ContentError(f"{what}: frame {f} is {w}x{h} at ({x}, {y}); a bubble is about "
+                               f"{CELL_WIDTH} px across, centred on its cell")
+    for f in BUBBLE_KIND_FRAMES:
+        if not _centred_within(loaded.bounds[f], BUBBLE_BOX):
+            raise ContentError(f"{what}: frame {f} ({loaded.bounds[f]}) reaches beyond its cell")
+    for f in BIG_FRAMES:
+        if not _centred_within(loaded.bounds[f], BIG_BOX):
+            raise ContentError(f"{what}: big frame {f} ({loaded.bounds[f]}) is too large")
+
+
+def _check_field(loaded, what):
+    rects = loaded.frames[1].rects
+    ceiling = rects[0][3]
+    left, right = rects[5][2], rects[6][2]
+    if not 0 <= ceiling <= 200:
+        raise ContentError(f"{what}: rectangle 0 gives a field top of {ceiling} px")
+    room = SCREEN_WIDTH - (left + 18) - (right + 18)
+    if left < 0 or right < 0 or room < (MIN_COLUMNS - 1) * CELL_WIDTH + CELL_WIDTH // 2:
+        raise ContentError(f"{what}: margins {left} and {right} leave room for fewer than "
+                           f"{MIN_COLUMNS} bubbles in a row")
+
+
+def check(archive, constants):
+    """Checks every board sprite slot of a built archive (a readers.Archive)."""
+    for slot in SLOTS:
+        loaded, what = _load(archive, constants, slot)
+        check_slot(loaded, slot, what)
