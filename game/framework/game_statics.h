@@ -21,6 +21,8 @@ class java_util_Random;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class cGame;
+class ASprite;
+class cActor;
 class PmrkZNT2;
 class ASprite;
 class cActor;
@@ -128,6 +130,39 @@ class Bubble;
   VAL(jboolean, s_levelChosenFlag, 0)                              \
   /* Game data tables */                                           \
   REF(IntArray, s_firstTable)                                      \
+  VAL(jint, s_firstTableValue, 0)                                  \
+  REF(ShortArray, s_effectEventCodes)                              \
+  REF(ShortArray, s_effectEventValues)                             \
+  REF(ByteArray, s_hexDirDx)                                       \
+  REF(ByteArray, s_hexDirDy)                                       \
+  REF(ByteArray, s_hexOppositeDir)                                 \
+  REF(ShortArray, s_comboThresholds)                               \
+  REF(ShortArray, s_colourKindTable)                               \
+  REF(ByteArray, s_rampPack)                                       \
+  REF(ByteArray, s_rampLevel)                                      \
+  REF(ByteArray, s_rampValue)                                      \
+  REF(ByteArray, s_worldMusicTable)                                \
+  REF(ByteArray, s_worldMusic)                                     \
+  REF(ByteArray, s_worldFinalMusic)                                \
+  REF(ByteArray, s_table2664)                                      \
+  REF(ByteArray, s_bossTableLevel)                                 \
+  REF(ByteArray, s_bossTableType)                                  \
+  REF(ByteArray, s_table3572)                                      \
+  REF(ByteArray, s_tutorialTableLevel)                             \
+  REF(ByteArray, s_tutorialTableIndex)                             \
+  REF(ObjectArray, s_aimGuideRules)                                \
+  /* Start-up: the init state's tables and choices */              \
+  REF(ObjectArray, s_backgroundImage)                              \
+  VAL(jint, s_soundChoice, 0)                                      \
+  VAL(jboolean, s_pauseTouchArmed, 0)                              \
+  /* Level effects: the backdrop's sprites and actors */           \
+  REF(ASprite, s_levelEffectSprite)                                \
+  REF(cActor, s_levelEffectActor)                                  \
+  REF(ObjectArray, s_effectTable)                                  \
+  REF(ObjectArray, s_effectTable3976)                              \
+  REF(ObjectArray, s_effectActors)                                 \
+  REF(ObjectArray, s_effectActors2)                                \
+  REF(ObjectArray, s_effectList3992)                               \
   /* Sounds and the sound-channel engine */                        \
   VAL(jint, s_currentSoundId, 0)                                   \
   VAL(jint, s_currentSoundLoops, 0)                                \
@@ -415,6 +450,12 @@ class Bubble;
   REF(IntArray, s_tutorialStepText)                                \
   REF(IntArray, s_tutorialStepArg)                                 \
   REF(BoolArray, s_tutorialGoalReached)                            \
+  VAL(jint, s_tutorialStepCount, 0)                                \
+  VAL(jint, s_tutorialEndText, 0)                                  \
+  VAL(jint, s_tutorialEndArg, 0)                                   \
+  VAL(jint, s_tutorialStep, 0)                                     \
+  VAL(jint, s_tutorialState, 0)                                    \
+  VAL(jboolean, s_tutorialAimGuide, 0)                             \
   /* Level types and bosses: paths, movers, lines, walkers, triggers */ \
   VAL(jint, s_trackStepLength, 0)                                  \
   VAL(jint, s_type5ValueA, 0)                                      \
@@ -535,15 +576,12 @@ class Bubble;
   VAL(jboolean, s_looseBubbleSeenInTutorial, 0)                    \
   /* Level state the board reads and scores into (set by the level start and play) */\
   VAL(jint, s_levelThemeAnim, 0)                                   \
-  VAL(jint, s_tutorialStep, 0)                                     \
-  VAL(jint, s_tutorialState, 0)                                    \
   VAL(jboolean, s_roundWon, 0)                                     \
   REF(IntArray, s_tutorialMarkTable)                               \
   REF(javax_microedition_lcdui_Image, s_backdropImage)             \
   REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
   REF(javax_microedition_lcdui_Graphics, s_secondaryGraphics)      \
   /* Combo text, the launcher's loading constants and the per-level lookups */\
-  REF(ShortArray, s_comboThresholds)                               \
   VAL(jint, s_shooterX, 0)                                         \
   VAL(jint, s_aimLimit, 0)                                         \
   VAL(jint, s_launcherFrameCount, 0)                               \
@@ -551,7 +589,6 @@ class Bubble;
   VAL(jint, s_aimGuideAngle1, 0)                                   \
   VAL(jint, s_aimGuideAngle2, 0)                                   \
   REF(ASprite, s_launcherSprite)                                   \
-  REF(ObjectArray, s_aimGuideRules)                                \
   REF(ByteArray, s_levelByteKeyWorld)                              \
   REF(ByteArray, s_levelByteKeyLevel)                              \
   REF(ByteArray, s_levelByteValue)                                 \
