@@ -23,6 +23,8 @@ class javax_microedition_lcdui_Graphics;
 class cGame;
 class PmrkZNT2;
 class javax_microedition_rms_RecordStore;
+class cActor;
+class ASprite;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -85,6 +87,76 @@ class javax_microedition_rms_RecordStore;
   VAL(jboolean, s_loadStopsSound, 0)                               \
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
+  /* Loading chain: the target, its steps and progress, what it chains to */ \
+  VAL(jint, s_loadTarget, 0)                                       \
+  VAL(jint, s_textScrollY, 0)                                      \
+  VAL(jint, s_loadStepCount, 0)                                    \
+  VAL(jboolean, s_loadingDone, 0)                                  \
+  VAL(jint, s_loadStepsDone, 0)                                    \
+  VAL(jint, s_loadStepsTotal, 0)                                   \
+  VAL(jboolean, s_loadingActive, 0)                                \
+  VAL(jint, s_targetState, 0)                                      \
+  VAL(jint, s_returnState, 0)                                      \
+  VAL(jboolean, s_retryLevel, 0)                                   \
+  VAL(jboolean, s_retryTutorial, 0)                                \
+  VAL(jint, s_tutorialIndex, 0)                                    \
+  VAL(jint, s_blendPalette, 0)                                     \
+  VAL(jint, s_randomThemeWorld, 0)                                 \
+  VAL(jint, s_levelSelectMusic, 0)                                 \
+  REF(ByteArray, s_worldMusicTable)                                \
+  REF(ObjectArray, s_backgroundImage)                              \
+  REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
+  VAL(jint, s_previousCharacterChoice, 0)                          \
+  VAL(jboolean, s_musicOn, 0)                                      \
+  VAL(jboolean, s_softKeyFlag, 0)                                  \
+  /* The level being played: what the level reader and start set, the round's counters */ \
+  VAL(jint, s_worldIndex, 0)                                       \
+  VAL(jint, s_levelIndex, 0)                                       \
+  VAL(jint, s_levelType, 0)                                        \
+  VAL(jint, s_levelTheme, 0)                                       \
+  VAL(jint, s_levelCollectible, 0)                                 \
+  VAL(jint, s_gradeTime1, 0)                                       \
+  VAL(jint, s_gradeTime2, 0)                                       \
+  VAL(jint, s_timeBonus, 0)                                        \
+  VAL(jint, s_tutorialMessageCount, 0)                             \
+  VAL(jint, s_wonMessageCount, 0)                                  \
+  VAL(jint, s_lostMessageCount, 0)                                 \
+  REF(BoolArray, s_levelOptionalSprites)                           \
+  VAL(jint, s_bossType, -1)                                        \
+  VAL(jint, s_ceilingY, 0)                                         \
+  VAL(jint, s_type2Stage, 0)                                       \
+  VAL(jint, s_score, 0)                                            \
+  VAL(jint, s_statDropEvents, 0)                                   \
+  VAL(jint, s_statBubblesDropped, 0)                               \
+  VAL(jint, s_statBubblesPopped, 0)                                \
+  VAL(jint, s_targetsHit, 0)                                       \
+  VAL(jint, s_levelFailCount, 0)                                   \
+  VAL(jint, s_levelTime, 0)                                        \
+  VAL(jint, s_playFrames, 0)                                       \
+  VAL(jint, s_triggerTimerA, 0)                                    \
+  VAL(jint, s_triggerTimerB, 0)                                    \
+  VAL(jint, s_triggerTimerLatch, 0)                                \
+  VAL(jboolean, s_roundOver, 0)                                    \
+  REF(cActor, s_introActor)                                        \
+  REF(cActor, s_launcherActor)                                     \
+  REF(ASprite, s_launcherSprite)                                   \
+  REF(cActor, s_itemDropActor)                                     \
+  REF(cActor, s_itemDropShadowActor)                               \
+  REF(cActor, s_itemCActor)                                        \
+  REF(cActor, s_itemCActor2)                                       \
+  /* Play phases: the round's end, grade, messages, awards and results */ \
+  VAL(jboolean, s_roundWon, 0)                                     \
+  VAL(jint, s_introTimer, 0)                                       \
+  VAL(jint, s_phaseTimer, 0)                                       \
+  VAL(jint, s_hintStep, 0)                                         \
+  VAL(jint, s_endMessageIndex, 0)                                  \
+  VAL(jint, s_levelGrade, 0)                                       \
+  VAL(jint, s_awardCursor, -1)                                     \
+  VAL(jint, s_resultsStage, 0)                                     \
+  VAL(jboolean, s_msgResultPending, 0)                             \
+  VAL(jint, s_msgAnswer, 0)                                        \
+  VAL(jint, s_transitionPhase, 0)                                  \
+  VAL(jlong, s_transitionTime, 0)                                  \
   /* Worlds, level packs and collectibles */                       \
   REF(IntArray, s_levelsPerWorld)                                  \
   REF(ObjectArray, s_levelPackNames)                               \
