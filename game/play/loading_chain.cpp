@@ -44,6 +44,7 @@ constexpr jint kMusicFlagA = 32;
 constexpr jint kMusicFlagB = 33;
 constexpr jint kLevelFinishedEvent = 40;
 constexpr jint kBunches = 10;
+constexpr jint kSpriteSlotCount = 63;
 
 // Slots of the seven optional level sprites, by their index in s_levelOptionalSprites.
 constexpr jint kOptionalSlots[7] = {26, 41, 42, 43, 44, 51, 45};
@@ -60,8 +61,18 @@ StaticClass* st() { return getStatics(); }
 void openPack(jint constant) { cGame::openPack(getConstString(constant)); }
 void closePack() { cGame::closeResourceStream(); }
 
+// The sprite table, made when the first sprite is stored.
+ObjectArray* spriteTable() {
+  StaticClass* s = st();
+  if (!s->s_sprites) {
+    ObjectArray* table = newObjectArray(0, kSpriteSlotCount);
+    getStatics()->s_sprites = table;
+  }
+  return getStatics()->s_sprites;
+}
+
 void setSprite(jint slot, ASprite* sprite) {
-  ObjectArray* table = st()->s_sprites;
+  ObjectArray* table = spriteTable();
   if (!table || slot < 0 || slot >= table->m_length) {
     logMessage("loading: no sprite slot %d", slot);
     return;
