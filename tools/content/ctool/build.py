@@ -18,6 +18,7 @@ The manifest (archive.toml in the content folder) names the sources:
     arrays = "tables/x.toml"         a typed-array tree (key "array")
     fonts = "fonts/x.toml"           the character map, then one entry per font
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
+    artwork = "sprites/x.toml"       sprite = "<name>": one painted sprite (ctool/artwork.py)
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -30,6 +31,7 @@ from PIL import Image
 
 from . import (archive, constants, descriptor, font, images, levels, pack, png, readers,
                requirements, sounds, sprite, textpack, typed_array)
+from . import artwork
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -70,7 +72,7 @@ def _normalise(node):
 
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
-    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "empty")
+    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "artwork", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -116,6 +118,9 @@ def _pack_entries(src, definition, what):
         return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "sprites":
         built = sprite.build_sprites(src.toml(definition["sprites"], what), definition["sprites"])
+        return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "artwork":
+        built = artwork.build(src.toml(definition["artwork"], what), definition.get("sprite"), what)
         return [(pack.Entry(data, compress), check) for data, check in built]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
