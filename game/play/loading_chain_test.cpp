@@ -39,25 +39,30 @@ TEST_F(LoadingChainTest, MenuTargetsLoadTheirSlotsAndTheirReleaseGivesEverything
     std::set<jint> slots;     // loaded by the load
     std::set<jint> staying;   // still there after the release
     std::vector<int> players; // players made by the load
+    std::vector<int> released; // players released by the release
   };
   const Case cases[] = {
-      {1, 25, {21}, {}, {}},
-      {4, 16, {}, {}, {1003, 2011}},
-      {5, 17, {30, 18, 19, 33}, {}, {1004, 1006, 1007, 1005, 1008, 2012, 2013, 2014}},
-      {6, 18, {62, 10, 11}, {}, {1002, 2005}},
-      {8, 19, {9, 34}, {9}, {2015}},
-      {9, 20, {30, 26}, {}, {2016}},
-      {10, 21, {}, {}, {2010}},
-      {11, 22, {44, 60, 30}, {60}, {}},
-      {13, 23, {19}, {}, {2013}},
-      {14, 24, {}, {}, {2014}},
+      {1, 25, {21}, {}, {}, {}},
+      {4, 16, {}, {}, {1003, 2011}, {-2011, -1003}},
+      {5, 17, {30, 18, 19, 33}, {}, {1004, 1006, 1007, 1005, 1008, 2012, 2013, 2014},
+       {-2012, -2013, -2014, -1004, -1006, -1007, -1005, -1008}},
+      {6, 18, {62, 10, 11}, {}, {1002, 2005}, {-2005}},
+      {8, 19, {9, 34}, {9}, {2015}, {-2015}},
+      {9, 20, {30, 26}, {}, {2016}, {-2016}},
+      {10, 21, {}, {}, {2010}, {-2010}},
+      {11, 22, {44, 60, 30}, {60}, {}, {}},
+      {13, 23, {19}, {}, {2013}, {-2013}},
+      {14, 24, {}, {}, {2014}, {-2014}},
   };
   PlayScreenHooks hooks;
   hooks.createGroupPlayers = recordGroup;
   hooks.createScreenPlayers = recordScreen;
+  hooks.releaseTemplatePlayers = recordReleaseGroup;
+  hooks.releaseScreenPlayers = recordReleaseScreen;
   setPlayScreenHooks(hooks);
   StaticClass* s = getStatics();
   s->s_worldIndex = 3;
+  s->s_mapWorld = 3;
   s->s_worldMusicTable = newByteArray(8);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.load);
@@ -71,7 +76,9 @@ TEST_F(LoadingChainTest, MenuTargetsLoadTheirSlotsAndTheirReleaseGivesEverything
     EXPECT_EQ(runTarget(c.load), cGameLoading::getLoadStepCount(c.load));
     EXPECT_EQ(loadedSlots(), c.slots);
     EXPECT_EQ(g_calls, c.players);
+    g_calls.clear();
     runTarget(c.release);
+    EXPECT_EQ(g_calls, c.released);
     EXPECT_EQ(loadedSlots(), c.staying);
     for (jint i : c.staying) (*getStatics()->s_sprites)[i] = nullptr;
     EXPECT_LE(heapInUse(), before);
@@ -168,6 +175,26 @@ TEST_F(LoadingChainTest, LevelStepsRunOnTheSmallerScreenAndADoneLoadChangesNothi
     EXPECT_EQ(runTarget(target), 1);
   }
   getStatics()->s_game = nullptr;
+}
+
+TEST_F(LoadingChainTest, SwitchingTheLevelMapsWorldSwapsItsScreenPlayers) {
+  PlayScreenHooks hooks;
+  hooks.createScreenPlayers = recordScreen;
+  hooks.releaseScreenPlayers = recordReleaseScreen;
+  setPlayScreenHooks(hooks);
+  struct Case {
+    jint from, to;
+    std::vector<int> calls;
+  };
+  const Case cases[] = {{3, 4, {-2005, 2006}}, {7, 8, {-2009}}, {8, 9, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    getStatics()->s_mapWorld = c.from;
+    getStatics()->s_worldIndex = c.to;
+    g_calls.clear();
+    EXPECT_EQ(runTarget(7), 3);
+    EXPECT_EQ(g_calls, c.calls);
+  }
 }
 
 std::vector<jint> g_freed;
