@@ -167,6 +167,7 @@ void cGamePlay::updatePlayPhase() {
       if (s->s_soundOn) cGameSounds::playSound(kSoundCollectible, 1);
       if (auto f = playScreenHooks().openTwoTextMessageBox) {
         f(kCollectibleText, kCollectibleTextBase + st()->s_levelCollectible, kMessageFont);
+        st()->s_popupOpen = 1;
       }
       if (auto f = playScreenHooks().releaseFloatingPopup) f();
       st()->s_playPhase = 15;

@@ -30,7 +30,7 @@ struct PlayScreenHooks {
   void (*releaseSceneActors)() = nullptr;
   void (*releaseHudActors)() = nullptr;
   void (*updateHud)() = nullptr;
-  // Boxes and popups; each opener sets s_popupOpen itself when it opens a box.
+  // Boxes and popups; the play phases raise s_popupOpen after calling an opener.
   void (*openIconMessageBox)(jint textId, jint font, jint icon, jint flag) = nullptr;
   void (*openTwoTextMessageBox)(jint textA, jint textB, jint font) = nullptr;
   void (*openQuestionBox)(jint textId, jint presetAnswer, jboolean withBack) = nullptr;
