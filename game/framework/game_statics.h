@@ -29,6 +29,8 @@ class cActor;
 class javax_microedition_rms_RecordStore;
 class QXLibPlayer;
 class Bubble;
+class cActor;
+class ASprite;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -92,6 +94,75 @@ class Bubble;
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
   VAL(jint, s_targetState, 0)                                      \
+  /* Loading chain: the target, its steps and progress, what it chains to */ \
+  VAL(jint, s_loadTarget, 0)                                       \
+  VAL(jint, s_textScrollY, 0)                                      \
+  VAL(jint, s_loadStepCount, 0)                                    \
+  VAL(jboolean, s_loadingDone, 0)                                  \
+  VAL(jint, s_loadStepsDone, 0)                                    \
+  VAL(jint, s_loadStepsTotal, 0)                                   \
+  VAL(jboolean, s_loadingActive, 0)                                \
+  VAL(jint, s_returnState, 0)                                      \
+  VAL(jboolean, s_retryLevel, 0)                                   \
+  VAL(jboolean, s_retryTutorial, 0)                                \
+  VAL(jint, s_tutorialIndex, 0)                                    \
+  VAL(jint, s_blendPalette, 0)                                     \
+  VAL(jint, s_randomThemeWorld, 0)                                 \
+  VAL(jint, s_levelSelectMusic, 0)                                 \
+  REF(ByteArray, s_worldMusicTable)                                \
+  REF(ObjectArray, s_backgroundImage)                              \
+  REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
+  VAL(jint, s_previousCharacterChoice, 0)                          \
+  VAL(jboolean, s_musicOn, 0)                                      \
+  VAL(jboolean, s_softKeyFlag, 0)                                  \
+  /* The level being played: what the level reader and start set, the round's counters */ \
+  VAL(jint, s_worldIndex, 0)                                       \
+  VAL(jint, s_levelIndex, 0)                                       \
+  VAL(jint, s_levelType, 0)                                        \
+  VAL(jint, s_levelTheme, 0)                                       \
+  VAL(jint, s_levelCollectible, 0)                                 \
+  VAL(jint, s_gradeTime1, 0)                                       \
+  VAL(jint, s_gradeTime2, 0)                                       \
+  VAL(jint, s_timeBonus, 0)                                        \
+  VAL(jint, s_tutorialMessageCount, 0)                             \
+  VAL(jint, s_wonMessageCount, 0)                                  \
+  VAL(jint, s_lostMessageCount, 0)                                 \
+  REF(BoolArray, s_levelOptionalSprites)                           \
+  VAL(jint, s_bossType, -1)                                        \
+  VAL(jint, s_ceilingY, 0)                                         \
+  VAL(jint, s_type2Stage, 0)                                       \
+  VAL(jint, s_score, 0)                                            \
+  VAL(jint, s_statDropEvents, 0)                                   \
+  VAL(jint, s_statBubblesDropped, 0)                               \
+  VAL(jint, s_statBubblesPopped, 0)                                \
+  VAL(jint, s_targetsHit, 0)                                       \
+  VAL(jint, s_levelFailCount, 0)                                   \
+  VAL(jint, s_levelTime, 0)                                        \
+  VAL(jint, s_playFrames, 0)                                       \
+  VAL(jint, s_triggerTimerA, 0)                                    \
+  VAL(jint, s_triggerTimerB, 0)                                    \
+  VAL(jint, s_triggerTimerLatch, 0)                                \
+  VAL(jboolean, s_roundOver, 0)                                    \
+  REF(cActor, s_introActor)                                        \
+  REF(cActor, s_launcherActor)                                     \
+  REF(ASprite, s_launcherSprite)                                   \
+  REF(cActor, s_itemDropActor)                                     \
+  REF(cActor, s_itemDropShadowActor)                               \
+  REF(cActor, s_itemCActor)                                        \
+  REF(cActor, s_itemCActor2)                                       \
+  /* Play phases: the round's end, grade, messages, awards and results */ \
+  VAL(jboolean, s_roundWon, 0)                                     \
+  VAL(jint, s_introTimer, 0)                                       \
+  VAL(jint, s_phaseTimer, 0)                                       \
+  VAL(jint, s_hintStep, 0)                                         \
+  VAL(jint, s_endMessageIndex, 0)                                  \
+  VAL(jint, s_levelGrade, 0)                                       \
+  VAL(jint, s_awardCursor, -1)                                     \
+  VAL(jint, s_resultsStage, 0)                                     \
+  VAL(jboolean, s_msgResultPending, 0)                             \
+  VAL(jint, s_msgAnswer, 0)                                        \
+  VAL(jint, s_transitionPhase, 0)                                  \
+  VAL(jlong, s_transitionTime, 0)                                  \
   /* Worlds, level packs and collectibles */                       \
   REF(IntArray, s_levelsPerWorld)                                  \
   REF(ObjectArray, s_levelPackNames)                               \
@@ -141,7 +212,6 @@ class Bubble;
   REF(ByteArray, s_rampPack)                                       \
   REF(ByteArray, s_rampLevel)                                      \
   REF(ByteArray, s_rampValue)                                      \
-  REF(ByteArray, s_worldMusicTable)                                \
   REF(ByteArray, s_worldMusic)                                     \
   REF(ByteArray, s_worldFinalMusic)                                \
   REF(ByteArray, s_table2664)                                      \
@@ -152,7 +222,6 @@ class Bubble;
   REF(ByteArray, s_tutorialTableIndex)                             \
   REF(ObjectArray, s_aimGuideRules)                                \
   /* Start-up: the init state's tables and choices */              \
-  REF(ObjectArray, s_backgroundImage)                              \
   VAL(jint, s_soundChoice, 0)                                      \
   VAL(jboolean, s_pauseTouchArmed, 0)                              \
   /* Level effects: the backdrop's sprites and actors */           \
@@ -203,8 +272,6 @@ class Bubble;
   REF(IntArray, s_hintElements3)                                   \
   REF(IntArray, s_hintElements4)                                   \
   /* Menu transitions, the carousel, the arrows and the pages */   \
-  VAL(jint, s_transitionPhase, 0)                                  \
-  VAL(jlong, s_transitionTime, 0)                                  \
   VAL(jint, s_pendingTransition, 0)                                \
   VAL(jint, s_carouselAngle, 0)                                    \
   VAL(jint, s_carouselSpeed, 0)                                    \
@@ -283,29 +350,15 @@ class Bubble;
   /* Level data: the entry, the header's values, the waves */     \
   REF(ByteArray, s_levelData)                                      \
   VAL(jint, s_levelDataBodyPos, 0)                                 \
-  VAL(jint, s_worldIndex, 0)                                       \
-  VAL(jint, s_levelIndex, 0)                                       \
-  VAL(jint, s_levelType, 0)                                        \
   VAL(jint, s_levelFlags, 0)                                       \
-  VAL(jint, s_levelTheme, 0)                                       \
   VAL(jint, s_colourScriptRepeats, 0)                              \
   VAL(jboolean, s_hudCountdown, 0)                                 \
-  VAL(jint, s_levelCollectible, 0)                                 \
-  VAL(jint, s_gradeTime1, 0)                                       \
-  VAL(jint, s_gradeTime2, 0)                                       \
-  VAL(jint, s_timeBonus, 0)                                        \
   VAL(jint, s_pickRollChance, 0)                                   \
   VAL(jint, s_pickRollChanceStart, 0)                              \
   VAL(jint, s_pickRollChanceStep, 0)                               \
   VAL(jint, s_levelSpecialKind, 0)                                 \
-  VAL(jint, s_tutorialMessageCount, 0)                             \
-  VAL(jint, s_wonMessageCount, 0)                                  \
-  VAL(jint, s_lostMessageCount, 0)                                 \
-  REF(BoolArray, s_levelOptionalSprites)                           \
   VAL(jint, s_gridWave, 0)                                         \
   VAL(jint, s_gridWaveCount, 0)                                    \
-  VAL(jint, s_bossType, -1)                                        \
-  VAL(jint, s_ceilingY, 0)                                         \
   VAL(jint, s_boardLooksChanged, 0)                                \
   /* Level grid: the bunches and bubbles of the wave, as read */   \
   VAL(jint, s_gridBubbleCount, 0)                                  \
@@ -360,7 +413,6 @@ class Bubble;
   REF(ObjectArray, s_colourSetPairs)                               \
   VAL(jint, s_colourSetIndex, 0)                                   \
   VAL(jint, s_type2OriginY, 0)                                     \
-  VAL(jint, s_type2Stage, 0)                                       \
   VAL(jint, s_type2PendingRows, 0)                                 \
   VAL(jint, s_specialPopCount, 0)                                  \
   VAL(jint, s_type2PopCount, 0)                                    \
@@ -422,28 +474,15 @@ class Bubble;
   VAL(jint, s_fieldRightX, 0)                                      \
   VAL(jint, s_fieldLeftEdge, 0)                                    \
   VAL(jint, s_fieldRightInset, 0)                                  \
-  VAL(jint, s_statDropEvents, 0)                                   \
   VAL(jint, s_statMatches, 0)                                      \
-  VAL(jint, s_statBubblesDropped, 0)                               \
-  VAL(jint, s_statBubblesPopped, 0)                                \
   VAL(jint, s_bestGroupSize, 0)                                    \
   VAL(jint, s_statItemBunchHits, 0)                                \
   VAL(jint, s_statBigMatches, 0)                                   \
   VAL(jint, s_statSpecialPops, 0)                                  \
   VAL(jint, s_statWallBounces, 0)                                  \
-  VAL(jint, s_targetsHit, 0)                                       \
-  VAL(jint, s_levelFailCount, 0)                                   \
   VAL(jboolean, s_aimGuideLong, 0)                                 \
-  VAL(jint, s_levelTime, 0)                                        \
-  VAL(jint, s_playFrames, 0)                                       \
-  VAL(jint, s_triggerTimerA, 0)                                    \
-  VAL(jint, s_triggerTimerB, 0)                                    \
-  VAL(jint, s_triggerTimerLatch, 0)                                \
-  VAL(jint, s_score, 0)                                            \
-  VAL(jboolean, s_roundOver, 0)                                    \
   REF(cActor, s_type3EdgeActorA)                                   \
   REF(cActor, s_type3EdgeActorB)                                   \
-  REF(cActor, s_introActor)                                        \
   REF(cActor, s_popupActor)                                        \
   REF(ObjectArray, s_walkerActors)                                 \
   /* Tutorial script */                                            \
@@ -576,10 +615,8 @@ class Bubble;
   VAL(jboolean, s_looseBubbleSeenInTutorial, 0)                    \
   /* Level state the board reads and scores into (set by the level start and play) */\
   VAL(jint, s_levelThemeAnim, 0)                                   \
-  VAL(jboolean, s_roundWon, 0)                                     \
   REF(IntArray, s_tutorialMarkTable)                               \
   REF(javax_microedition_lcdui_Image, s_backdropImage)             \
-  REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
   REF(javax_microedition_lcdui_Graphics, s_secondaryGraphics)      \
   /* Combo text, the launcher's loading constants and the per-level lookups */\
   VAL(jint, s_shooterX, 0)                                         \
@@ -588,7 +625,6 @@ class Bubble;
   VAL(jint, s_aimGuideShown, 0)                                    \
   VAL(jint, s_aimGuideAngle1, 0)                                   \
   VAL(jint, s_aimGuideAngle2, 0)                                   \
-  REF(ASprite, s_launcherSprite)                                   \
   REF(ByteArray, s_levelByteKeyWorld)                              \
   REF(ByteArray, s_levelByteKeyLevel)                              \
   REF(ByteArray, s_levelByteValue)                                 \

@@ -26,6 +26,7 @@ The manifest (archive.toml in the content folder) names the sources:
     scenery = "level_effects.toml"   part = "effects", "glimmer", "scenery" or "unique", or
                                      screen = "menu_backdrop" / "world_map" (ctool/scenery.py);
                                      themes = "themes.toml" checks every listed theme has effects
+    artwork = "sprites/x.toml"       sprite = "<name>": one painted sprite (ctool/artwork.py)
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -40,6 +41,7 @@ from . import (archive, constants, descriptor, drawn_entry, font, images, levels
                readers, requirements, sounds, sprite, textpack, typed_array)
 from . import effects
 from . import game_data, scenery
+from . import artwork
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -81,7 +83,7 @@ def _normalise(node):
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
     kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
-             "gamedata", "scenery", "empty")
+             "gamedata", "scenery", "artwork", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -151,6 +153,9 @@ def _pack_entries(src, definition, what):
             built = scenery.screen_sprite(definition["screen"], what)
         else:
             built = scenery.build(defn, definition.get("part"), what)
+        return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "artwork":
+        built = artwork.build(src.toml(definition["artwork"], what), definition.get("sprite"), what)
         return [(pack.Entry(data, compress), check) for data, check in built]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
