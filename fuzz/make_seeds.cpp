@@ -346,6 +346,44 @@ void typedArraySeeds() {
   writeSeed("typed_array", "too-deep", cat(deep, {0x00, 0x00}));
 }
 
+// The loaders' entries, each ended by the part separator: two game tables, ramp, world music,
+// bosses, two tutorial entries, world hints and one theme's level effects.
+void gameDataSeeds() {
+  auto be = [](std::initializer_list<int> v, int width) {
+    Bytes b;
+    for (int s = 24; s >= 0; s -= 8) b.push_back((uint8_t)(v.size() >> s));
+    for (int x : v) {
+      for (int s = 8 * (width - 1); s >= 0; s -= 8) b.push_back((uint8_t)(x >> s));
+    }
+    return b;
+  };
+  auto le = [](std::initializer_list<int> v, int width) {
+    Bytes b;
+    for (int x : v) {
+      for (int s = 0; s < 8 * width; s += 8) b.push_back((uint8_t)(x >> s));
+    }
+    return b;
+  };
+  const std::string sep(fuzz::kPartSeparator, fuzz::kPartSeparatorSize);
+  const Bytes tables = cat(cat(cat(be({7}, 2), be({90}, 2)), cat(be({3}, 2), be({1, 1, 0, -1, -1, 0}, 1))),
+                           cat(cat(be({0, -1, -1, 0, 1, 1}, 1), be({3, 4, 5, 0, 1, 2}, 1)), cat(be({}, 1), be({2, 4}, 2))));
+  const Bytes trig = cat(be({0, 402, 804}, 4), be({0, 1, 2}, 1));
+  const Bytes triples = cat(le({2}, 4), {0, 0, 1, 0, 12, 3});
+  const Bytes music = cat(le({2}, 4), {0, 0, 0, 5, 1, 1, 1, 7});
+  const Bytes tutorial0 = cat(cat(le({1}, 4), {0, 0, 0}), cat(le({1}, 4), cat({0, 0}, le({-24, 24}, 2))));
+  const Bytes tutorial1 = cat(le({1, 3}, 4), le({1, 300, 2, 300, 7, 300}, 2));
+  const Bytes hints = cat(cat(le({1}, 4), le({6, 2}, 2)), cat(le({1}, 4), le({7, 1}, 2)));
+  Bytes effects = {4, 0, 0, 0x30, 2};
+  effects = cat(effects, le({480, 40, 5, 9}, 2));
+  effects = cat(cat(effects, {2, 10, 0, 10, 0}), le({0, 1, 0}, 2));
+  effects = cat(cat(effects, {3, 20, 0, 40, 2}), le({0, 0, 3}, 2));
+  Bytes all;
+  for (const Bytes& part : {tables, trig, triples, music, triples, tutorial0, tutorial1, hints, effects}) {
+    all = cat(cat(all, part), Bytes(sep.begin(), sep.end()));
+  }
+  writeSeed("game_data", "small-tables", all);
+}
+
 void textPackSeeds(const std::vector<Bytes>& bundledTexts) {
   for (size_t i = 0; i < bundledTexts.size(); ++i) {
     writeSeed("text_pack", "bundled-" + std::to_string(i), bundledTexts[i]);
@@ -583,6 +621,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "make_seeds: %s cannot be read; only the hand-made seeds are written\n", argv[1]);
   }
   std::vector<fuzz::NamedFile> entries = readArchive(bundled);
+  gameDataSeeds();
   std::string textPackName;  // string constant #268 names the text pack
   std::string fontsPackName;  // and #269 the fonts pack
   std::vector<std::string> levelPackNames;  // #0 to #11 the level packs

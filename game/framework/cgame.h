@@ -23,6 +23,7 @@
 #pragma once
 
 #include "game/framework/data_cursor.h"
+#include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
 #include "game/framework/input.h"
 #include "game/framework/navigation.h"
@@ -55,6 +56,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameTypedArrays,
               public cGameTexts,
               public cGameDataCursor,
+              public cGameData,
               public cGameProgress,
               public cGameNavigation {
  public:

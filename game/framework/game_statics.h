@@ -21,12 +21,16 @@ class java_util_Random;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class cGame;
+class ASprite;
+class cActor;
 class PmrkZNT2;
 class ASprite;
 class cActor;
 class javax_microedition_rms_RecordStore;
 class QXLibPlayer;
+class Bubble;
 class cActor;
+class ASprite;
 
 // Tables of game objects (bubbles, clusters, actors, sound players) are ObjectArrays.
 #define ZT_GAME_STATICS(REF, VAL)                                  \
@@ -90,6 +94,75 @@ class cActor;
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
   VAL(jint, s_targetState, 0)                                      \
+  /* Loading chain: the target, its steps and progress, what it chains to */ \
+  VAL(jint, s_loadTarget, 0)                                       \
+  VAL(jint, s_textScrollY, 0)                                      \
+  VAL(jint, s_loadStepCount, 0)                                    \
+  VAL(jboolean, s_loadingDone, 0)                                  \
+  VAL(jint, s_loadStepsDone, 0)                                    \
+  VAL(jint, s_loadStepsTotal, 0)                                   \
+  VAL(jboolean, s_loadingActive, 0)                                \
+  VAL(jint, s_returnState, 0)                                      \
+  VAL(jboolean, s_retryLevel, 0)                                   \
+  VAL(jboolean, s_retryTutorial, 0)                                \
+  VAL(jint, s_tutorialIndex, 0)                                    \
+  VAL(jint, s_blendPalette, 0)                                     \
+  VAL(jint, s_randomThemeWorld, 0)                                 \
+  VAL(jint, s_levelSelectMusic, 0)                                 \
+  REF(ByteArray, s_worldMusicTable)                                \
+  REF(ObjectArray, s_backgroundImage)                              \
+  REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
+  VAL(jint, s_previousCharacterChoice, 0)                          \
+  VAL(jboolean, s_musicOn, 0)                                      \
+  VAL(jboolean, s_softKeyFlag, 0)                                  \
+  /* The level being played: what the level reader and start set, the round's counters */ \
+  VAL(jint, s_worldIndex, 0)                                       \
+  VAL(jint, s_levelIndex, 0)                                       \
+  VAL(jint, s_levelType, 0)                                        \
+  VAL(jint, s_levelTheme, 0)                                       \
+  VAL(jint, s_levelCollectible, 0)                                 \
+  VAL(jint, s_gradeTime1, 0)                                       \
+  VAL(jint, s_gradeTime2, 0)                                       \
+  VAL(jint, s_timeBonus, 0)                                        \
+  VAL(jint, s_tutorialMessageCount, 0)                             \
+  VAL(jint, s_wonMessageCount, 0)                                  \
+  VAL(jint, s_lostMessageCount, 0)                                 \
+  REF(BoolArray, s_levelOptionalSprites)                           \
+  VAL(jint, s_bossType, -1)                                        \
+  VAL(jint, s_ceilingY, 0)                                         \
+  VAL(jint, s_type2Stage, 0)                                       \
+  VAL(jint, s_score, 0)                                            \
+  VAL(jint, s_statDropEvents, 0)                                   \
+  VAL(jint, s_statBubblesDropped, 0)                               \
+  VAL(jint, s_statBubblesPopped, 0)                                \
+  VAL(jint, s_targetsHit, 0)                                       \
+  VAL(jint, s_levelFailCount, 0)                                   \
+  VAL(jint, s_levelTime, 0)                                        \
+  VAL(jint, s_playFrames, 0)                                       \
+  VAL(jint, s_triggerTimerA, 0)                                    \
+  VAL(jint, s_triggerTimerB, 0)                                    \
+  VAL(jint, s_triggerTimerLatch, 0)                                \
+  VAL(jboolean, s_roundOver, 0)                                    \
+  REF(cActor, s_introActor)                                        \
+  REF(cActor, s_launcherActor)                                     \
+  REF(ASprite, s_launcherSprite)                                   \
+  REF(cActor, s_itemDropActor)                                     \
+  REF(cActor, s_itemDropShadowActor)                               \
+  REF(cActor, s_itemCActor)                                        \
+  REF(cActor, s_itemCActor2)                                       \
+  /* Play phases: the round's end, grade, messages, awards and results */ \
+  VAL(jboolean, s_roundWon, 0)                                     \
+  VAL(jint, s_introTimer, 0)                                       \
+  VAL(jint, s_phaseTimer, 0)                                       \
+  VAL(jint, s_hintStep, 0)                                         \
+  VAL(jint, s_endMessageIndex, 0)                                  \
+  VAL(jint, s_levelGrade, 0)                                       \
+  VAL(jint, s_awardCursor, -1)                                     \
+  VAL(jint, s_resultsStage, 0)                                     \
+  VAL(jboolean, s_msgResultPending, 0)                             \
+  VAL(jint, s_msgAnswer, 0)                                        \
+  VAL(jint, s_transitionPhase, 0)                                  \
+  VAL(jlong, s_transitionTime, 0)                                  \
   /* Worlds, level packs and collectibles */                       \
   REF(IntArray, s_levelsPerWorld)                                  \
   REF(ObjectArray, s_levelPackNames)                               \
@@ -128,6 +201,37 @@ class cActor;
   VAL(jboolean, s_levelChosenFlag, 0)                              \
   /* Game data tables */                                           \
   REF(IntArray, s_firstTable)                                      \
+  VAL(jint, s_firstTableValue, 0)                                  \
+  REF(ShortArray, s_effectEventCodes)                              \
+  REF(ShortArray, s_effectEventValues)                             \
+  REF(ByteArray, s_hexDirDx)                                       \
+  REF(ByteArray, s_hexDirDy)                                       \
+  REF(ByteArray, s_hexOppositeDir)                                 \
+  REF(ShortArray, s_comboThresholds)                               \
+  REF(ShortArray, s_colourKindTable)                               \
+  REF(ByteArray, s_rampPack)                                       \
+  REF(ByteArray, s_rampLevel)                                      \
+  REF(ByteArray, s_rampValue)                                      \
+  REF(ByteArray, s_worldMusic)                                     \
+  REF(ByteArray, s_worldFinalMusic)                                \
+  REF(ByteArray, s_table2664)                                      \
+  REF(ByteArray, s_bossTableLevel)                                 \
+  REF(ByteArray, s_bossTableType)                                  \
+  REF(ByteArray, s_table3572)                                      \
+  REF(ByteArray, s_tutorialTableLevel)                             \
+  REF(ByteArray, s_tutorialTableIndex)                             \
+  REF(ObjectArray, s_aimGuideRules)                                \
+  /* Start-up: the init state's tables and choices */              \
+  VAL(jint, s_soundChoice, 0)                                      \
+  VAL(jboolean, s_pauseTouchArmed, 0)                              \
+  /* Level effects: the backdrop's sprites and actors */           \
+  REF(ASprite, s_levelEffectSprite)                                \
+  REF(cActor, s_levelEffectActor)                                  \
+  REF(ObjectArray, s_effectTable)                                  \
+  REF(ObjectArray, s_effectTable3976)                              \
+  REF(ObjectArray, s_effectActors)                                 \
+  REF(ObjectArray, s_effectActors2)                                \
+  REF(ObjectArray, s_effectList3992)                               \
   /* Sounds and the sound-channel engine */                        \
   VAL(jint, s_currentSoundId, 0)                                   \
   VAL(jint, s_currentSoundLoops, 0)                                \
@@ -168,41 +272,22 @@ class cActor;
   REF(IntArray, s_hintElements3)                                   \
   REF(IntArray, s_hintElements4)                                   \
   /* Screens: the roads between states, the menu transition, the loading chain */ \
-  VAL(jint, s_returnState, 0)                                      \
-  VAL(jint, s_loadTarget, 0)                                       \
   VAL(jboolean, s_loadChained, 0)                                  \
   VAL(jint, s_openMenuId, -1)                                      \
-  VAL(jint, s_loadStepCount, 0)                                    \
-  VAL(jboolean, s_loadingActive, 0)                                \
-  VAL(jboolean, s_loadingDone, 0)                                  \
-  VAL(jint, s_loadStepsDone, 0)                                    \
-  VAL(jint, s_loadStepsTotal, 0)                                   \
   VAL(jboolean, s_levelTipsShown, 0)                               \
   VAL(jboolean, s_loadingTipsShown, 0)                             \
   VAL(jint, s_loadingTipText, 0)                                   \
-  VAL(jint, s_retryLevel, 0)                                       \
-  REF(ByteArray, s_rampPack)                                       \
-  REF(ByteArray, s_rampLevel)                                      \
-  REF(ByteArray, s_rampValue)                                      \
   /* Screens: start-up, title, scrolling text, backdrops */        \
   VAL(jint, s_splashStep, 0)                                       \
-  VAL(jboolean, s_musicOn, 0)                                      \
   VAL(jboolean, s_softKeysOverDialog, 0)                           \
-  REF(ObjectArray, s_backgroundImage)                              \
-  REF(javax_microedition_lcdui_Image, s_backdropImage)             \
-  REF(javax_microedition_lcdui_Graphics, s_backdropGraphics)       \
   REF(QXLibPlayer, s_loadingMarkerPlayer)                          \
   REF(QXLibPlayer, s_softKeyPlayer)                                \
   REF(QXLibPlayer, s_menuBackdropPlayer)                           \
   REF(String, s_wrappedText)                                       \
   REF(ShortArray, s_scrollTextLines)                               \
   VAL(jint, s_scrollTextHeight, 0)                                 \
-  VAL(jint, s_textScrollY, 0)                                      \
   /* Screens: the play state and the pause menu */                 \
-  VAL(jboolean, s_pauseTouchArmed, 0)                              \
   VAL(jboolean, s_touchButtonGesture, 0)                           \
-  REF(ByteArray, s_worldMusic)                                     \
-  REF(ByteArray, s_worldFinalMusic)                                \
   /* Screens: the message box */                                   \
   VAL(jint, s_msgType, 0)                                          \
   VAL(jint, s_msgTextId, 0)                                        \
@@ -210,17 +295,13 @@ class cActor;
   REF(String, s_wrappedText2)                                      \
   VAL(jint, s_msgTextHeight, 0)                                    \
   VAL(jint, s_msgCentreY, 0)                                       \
-  VAL(jint, s_msgAnswer, 0)                                        \
   VAL(jboolean, s_msgHasTwoButtons, 0)                             \
-  VAL(jboolean, s_msgResultPending, 0)                             \
   VAL(jint, s_messageBoxButtonsY, 0)                               \
   VAL(jint, s_msgTimeLeft, 0)                                      \
   VAL(jint, s_msgBurstsLeft, 0)                                    \
   REF(IntArray, s_msgSparkleGroups)                                \
   REF(QXLibPlayer, s_carouselFlashPlayer)                          \
   /* Menu transitions, the carousel, the arrows and the pages */   \
-  VAL(jint, s_transitionPhase, 0)                                  \
-  VAL(jlong, s_transitionTime, 0)                                  \
   VAL(jint, s_pendingTransition, 0)                                \
   VAL(jint, s_carouselAngle, 0)                                    \
   VAL(jint, s_carouselSpeed, 0)                                    \
@@ -299,29 +380,15 @@ class cActor;
   /* Level data: the entry, the header's values, the waves */     \
   REF(ByteArray, s_levelData)                                      \
   VAL(jint, s_levelDataBodyPos, 0)                                 \
-  VAL(jint, s_worldIndex, 0)                                       \
-  VAL(jint, s_levelIndex, 0)                                       \
-  VAL(jint, s_levelType, 0)                                        \
   VAL(jint, s_levelFlags, 0)                                       \
-  VAL(jint, s_levelTheme, 0)                                       \
   VAL(jint, s_colourScriptRepeats, 0)                              \
   VAL(jboolean, s_hudCountdown, 0)                                 \
-  VAL(jint, s_levelCollectible, 0)                                 \
-  VAL(jint, s_gradeTime1, 0)                                       \
-  VAL(jint, s_gradeTime2, 0)                                       \
-  VAL(jint, s_timeBonus, 0)                                        \
   VAL(jint, s_pickRollChance, 0)                                   \
   VAL(jint, s_pickRollChanceStart, 0)                              \
   VAL(jint, s_pickRollChanceStep, 0)                               \
   VAL(jint, s_levelSpecialKind, 0)                                 \
-  VAL(jint, s_tutorialMessageCount, 0)                             \
-  VAL(jint, s_wonMessageCount, 0)                                  \
-  VAL(jint, s_lostMessageCount, 0)                                 \
-  REF(BoolArray, s_levelOptionalSprites)                           \
   VAL(jint, s_gridWave, 0)                                         \
   VAL(jint, s_gridWaveCount, 0)                                    \
-  VAL(jint, s_bossType, -1)                                        \
-  VAL(jint, s_ceilingY, 0)                                         \
   VAL(jint, s_boardLooksChanged, 0)                                \
   /* Level grid: the bunches and bubbles of the wave, as read */   \
   VAL(jint, s_gridBubbleCount, 0)                                  \
@@ -376,7 +443,6 @@ class cActor;
   REF(ObjectArray, s_colourSetPairs)                               \
   VAL(jint, s_colourSetIndex, 0)                                   \
   VAL(jint, s_type2OriginY, 0)                                     \
-  VAL(jint, s_type2Stage, 0)                                       \
   VAL(jint, s_type2PendingRows, 0)                                 \
   VAL(jint, s_specialPopCount, 0)                                  \
   VAL(jint, s_type2PopCount, 0)                                    \
@@ -438,34 +504,27 @@ class cActor;
   VAL(jint, s_fieldRightX, 0)                                      \
   VAL(jint, s_fieldLeftEdge, 0)                                    \
   VAL(jint, s_fieldRightInset, 0)                                  \
-  VAL(jint, s_statDropEvents, 0)                                   \
   VAL(jint, s_statMatches, 0)                                      \
-  VAL(jint, s_statBubblesDropped, 0)                               \
-  VAL(jint, s_statBubblesPopped, 0)                                \
   VAL(jint, s_bestGroupSize, 0)                                    \
   VAL(jint, s_statItemBunchHits, 0)                                \
   VAL(jint, s_statBigMatches, 0)                                   \
   VAL(jint, s_statSpecialPops, 0)                                  \
   VAL(jint, s_statWallBounces, 0)                                  \
-  VAL(jint, s_targetsHit, 0)                                       \
-  VAL(jint, s_levelFailCount, 0)                                   \
   VAL(jboolean, s_aimGuideLong, 0)                                 \
-  VAL(jint, s_levelTime, 0)                                        \
-  VAL(jint, s_playFrames, 0)                                       \
-  VAL(jint, s_triggerTimerA, 0)                                    \
-  VAL(jint, s_triggerTimerB, 0)                                    \
-  VAL(jint, s_triggerTimerLatch, 0)                                \
-  VAL(jint, s_score, 0)                                            \
-  VAL(jboolean, s_roundOver, 0)                                    \
   REF(cActor, s_type3EdgeActorA)                                   \
   REF(cActor, s_type3EdgeActorB)                                   \
-  REF(cActor, s_introActor)                                        \
   REF(cActor, s_popupActor)                                        \
   REF(ObjectArray, s_walkerActors)                                 \
   /* Tutorial script */                                            \
   REF(IntArray, s_tutorialStepText)                                \
   REF(IntArray, s_tutorialStepArg)                                 \
   REF(BoolArray, s_tutorialGoalReached)                            \
+  VAL(jint, s_tutorialStepCount, 0)                                \
+  VAL(jint, s_tutorialEndText, 0)                                  \
+  VAL(jint, s_tutorialEndArg, 0)                                   \
+  VAL(jint, s_tutorialStep, 0)                                     \
+  VAL(jint, s_tutorialState, 0)                                    \
+  VAL(jboolean, s_tutorialAimGuide, 0)                             \
   /* Level types and bosses: paths, movers, lines, walkers, triggers */ \
   VAL(jint, s_trackStepLength, 0)                                  \
   VAL(jint, s_type5ValueA, 0)                                      \
@@ -525,6 +584,83 @@ class cActor;
   VAL(jint, s_popBurstsActive, 0)                                  \
   VAL(jboolean, s_bubblesPopping, 0)                               \
   VAL(jint, s_fieldMargin, 0)                                      \
+  /* Bubble board: the pool, the cells and the shot's flight */    \
+  VAL(jint, s_liveBubbleCount, 0)                                  \
+  VAL(jint, s_cellPosX, 0)                                         \
+  VAL(jint, s_cellPosY, 0)                                         \
+  VAL(jint, s_spatialHitCount, 0)                                  \
+  VAL(jint, s_bubblesInBunches, 0)                                 \
+  VAL(jint, s_contactDir, 0)                                       \
+  VAL(jint, s_contactX, 0)                                         \
+  VAL(jint, s_contactY, 0)                                         \
+  VAL(jint, s_lowShotDir, 0)                                       \
+  VAL(jint, s_movedBubbles, 0)                                     \
+  VAL(jint, s_updateStart, 0)                                      \
+  VAL(jint, s_shotSpeed, 0)                                        \
+  VAL(jboolean, s_bunchesChanged, 0)                               \
+  VAL(jboolean, s_shotContactFlag, 0)                              \
+  VAL(jboolean, s_shotKicksBunch, 0)                               \
+  VAL(jboolean, s_shotLostFlag, 0)                                 \
+  REF(Bubble, s_contactBubble)                                     \
+  REF(Bubble, s_lastContactBubble)                                 \
+  /* Bubble board: landing, matching, dropping and popping */      \
+  VAL(jint, s_landingX, 0)                                         \
+  VAL(jint, s_landingY, 0)                                         \
+  VAL(jint, s_visitOrder, 0)                                       \
+  VAL(jint, s_lastPopX, 0)                                         \
+  VAL(jint, s_lastPopY, 0)                                         \
+  VAL(jint, s_kind40X, 0)                                          \
+  VAL(jint, s_kind40Y, 0)                                          \
+  VAL(jint, s_kind40Vx, 0)                                         \
+  VAL(jint, s_kind40Speed, 0)                                      \
+  VAL(jboolean, s_shotLandedFlag, 0)                               \
+  VAL(jboolean, s_climbShiftParity, 0)                             \
+  REF(cActor, s_heldBubbleActor)                                   \
+  /* Bubble board: the field update, its paint and the clusters */ \
+  VAL(jint, s_bubbleAnimPhase, 0)                                  \
+  VAL(jint, s_hangerHitBunch, 0)                                   \
+  VAL(jint, s_hangerHitIndex, 0)                                   \
+  VAL(jint, s_lowShotLineY, 0)                                     \
+  VAL(jint, s_fieldHeight, 0)                                      \
+  VAL(jint, s_fieldTop, 0)                                         \
+  VAL(jint, s_fieldLine25, 0)                                      \
+  VAL(jint, s_fieldLine50, 0)                                      \
+  VAL(jint, s_fieldLine75, 0)                                      \
+  VAL(jint, s_fieldLine90, 0)                                      \
+  VAL(jint, s_fieldBottom, 0)                                      \
+  VAL(jint, s_scalesTopLimit, 0)                                   \
+  VAL(jint, s_attachSpotDir, 0)                                    \
+  VAL(jint, s_attachSpotKind, 0)                                   \
+  VAL(jint, s_opponentBunch, -1)                                   \
+  VAL(jboolean, s_coloursHidden, 0)                                \
+  REF(ASprite, s_bubbleSprite)                                     \
+  REF(Bubble, s_attachSpotBubble)                                  \
+  /* Bubble board: the census of the field */                      \
+  VAL(jint, s_colourMask, 0)                                       \
+  VAL(jint, s_fieldFillScore, 0)                                   \
+  VAL(jint, s_minBubbleY, 0)                                       \
+  VAL(jint, s_pendingPopCount, 0)                                  \
+  VAL(jboolean, s_bubbleBelowLine, 0)                              \
+  VAL(jboolean, s_onlyTopRowLeft, 0)                               \
+  VAL(jboolean, s_looseBubbleSeenInTutorial, 0)                    \
+  /* Level state the board reads and scores into (set by the level start and play) */\
+  VAL(jint, s_levelThemeAnim, 0)                                   \
+  REF(IntArray, s_tutorialMarkTable)                               \
+  REF(javax_microedition_lcdui_Image, s_backdropImage)             \
+  REF(javax_microedition_lcdui_Graphics, s_secondaryGraphics)      \
+  /* Combo text, the launcher's loading constants and the per-level lookups */\
+  VAL(jint, s_shooterX, 0)                                         \
+  VAL(jint, s_aimLimit, 0)                                         \
+  VAL(jint, s_launcherFrameCount, 0)                               \
+  VAL(jint, s_aimGuideShown, 0)                                    \
+  VAL(jint, s_aimGuideAngle1, 0)                                   \
+  VAL(jint, s_aimGuideAngle2, 0)                                   \
+  REF(ByteArray, s_levelByteKeyWorld)                              \
+  REF(ByteArray, s_levelByteKeyLevel)                              \
+  REF(ByteArray, s_levelByteValue)                                 \
+  REF(IntArray, s_levelIntKeyWorld)                                \
+  REF(IntArray, s_levelIntKeyLevel)                                \
+  REF(IntArray, s_levelIntValue)                                   \
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \

@@ -1,6 +1,7 @@
 // The loading state: one loader step per frame for the load target the road chose, the progress
 // bar over a whole (possibly chained) load, the tips screens and the wait for a confirmation.
 #include "game/framework/cgame.h"
+#include "game/play/loading_chain.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "game/sprites/anim_player.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-// Steps of load targets 0..25.
-constexpr jint kLoadSteps[] = {18, 4, 21, 1, 5, 7, 6, 3, 4, 4, 4, 3, 2,
-                               4,  4, 3,  3, 2, 3, 2, 2, 2, 2, 2, 2, 2};
-constexpr jint kLoadTargetCount = sizeof(kLoadSteps) / sizeof(kLoadSteps[0]);
 constexpr jint kLevelLoad = 2;
 constexpr jint kLevelAgainLoad = 3;
 constexpr jint kLeaveLevelLoad = 15;
@@ -29,16 +26,6 @@ constexpr jint kFirstTip = 746;
 constexpr jint kTipEnd = 761;
 
 StaticClass* st() { return getStatics(); }
-
-void runLoadingStep() {
-  // Scaffolding: what each step of a load target loads comes with the loading chain; until then
-  // a step only counts, so the bar and the roads behave as they will.
-  StaticClass* s = st();
-  if (s->s_loadingDone) return;
-  s->s_textScrollY += 1;
-  s->s_loadStepsDone += 1;
-  if (s->s_textScrollY >= s->s_loadStepCount) s->s_loadingDone = 1;
-}
 
 // The first text element of the tips screen (x, y, w, h).
 void tipsPanelRect(jint* r) {
@@ -101,23 +88,19 @@ void paintBar(javax_microedition_lcdui_Graphics* g) {
 
 }  // namespace
 
-jint cGameScreens::getLoadStepCount(jint target) {
-  return target >= 0 && target < kLoadTargetCount ? kLoadSteps[target] : 0;
-}
-
 void cGameScreens::beginLoad() {
   StaticClass* s = st();
   s->s_loadingDone = 0;
   s->s_loadingActive = 1;
   s->s_textScrollY = 0;
-  s->s_loadStepCount = getLoadStepCount(s->s_loadTarget);
+  s->s_loadStepCount = cGameLoading::getLoadStepCount(s->s_loadTarget);
   cGameSounds::stopSound();
   s->s_tipsEnabled = 0;
   if (!s->s_loadChained) {
     s->s_loadStepsDone = 0;
     s->s_loadStepsTotal = s->s_loadStepCount;
     if (s->s_targetState == STATE_LOADING) {
-      s->s_loadStepsTotal += getLoadStepCount(s->s_nextLoadTarget);
+      s->s_loadStepsTotal += cGameLoading::getLoadStepCount(s->s_nextLoadTarget);
     }
     s->s_tipsEnabled = 1;
   }
@@ -167,7 +150,7 @@ void cGameScreens::handleLoadingState(jint msg) {
       break;
     }
     case MSG_UPDATE: {
-      runLoadingStep();
+      cGameLoading::runLoadingStep();
       if (cGameInput::isTapOnScreen()) s->s_currentAction = kKeyTouchSelect;
       const jint a = cGameInput::getReleasedAction();
       const bool tips = s->s_levelTipsShown || s->s_loadingTipsShown;

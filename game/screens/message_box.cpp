@@ -1,5 +1,6 @@
 // Message boxes: the openers of every box type, the box's input and timers, its content and frame
 // painters, and the nine-slice border that other panels use too.
+#include "game/board/board.h"
 #include "game/framework/cgame.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"

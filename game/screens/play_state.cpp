@@ -1,6 +1,9 @@
 // The play state (the touch bar as game keys, the frame of play, pausing), the pause menu over a
 // backdrop of the play screen, the info screen over the game, and the touch bar's buttons.
+#include "game/board/board.h"
 #include "game/framework/cgame.h"
+#include "game/play/play_phases.h"
+#include "game/play/play_tick.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "game/sprites/asprite.h"
@@ -56,15 +59,6 @@ void sizeGameArea(jint w, jint h) {
     st()->s_screenWidth = w;
     st()->s_screenHeight = h;
   }
-}
-
-// The play screen on g, under the overlay colour when one is given (0: none).
-void paintPlayfield(javax_microedition_lcdui_Graphics* g, jint overlay) {
-  if (!g) return;
-  // Scaffolding: the playfield (board, launcher, HUD) is painted by the board's field paint; until
-  // then the play area shows a plain dark field, then the overlay as the painter will lay it.
-  g->setColor(overlay ? overlay : 0x0B1830);
-  g->fillRect(0, 0, kGameScreenWidth, kPlayAreaHeight);
 }
 
 void pausePlay() {
@@ -175,8 +169,10 @@ void cGameScreens::handlePlayState(jint msg) {
         s->s_touchButtonGesture = 1;
       }
       cGameEffects::updateEffectGroups();
-      // Scaffolding: the play phases and the game tick come with the loading chain and game tick.
-      // Scaffolding: the launcher's aiming comes with the bubble board.
+      cGamePlay::updatePlayPhase();
+      cGamePlayTick::updatePlayTick();
+      // Scaffolding: the launcher's aiming comes with the launcher (the board's shooting issue).
+      s = st();
       const jint a = cGameInput::getReleasedAction();
       if (roundRunning()) {
         const bool pauseTap = tapIn(kTouchPause) && !s->s_touchButtonGesture;
@@ -191,7 +187,7 @@ void cGameScreens::handlePlayState(jint msg) {
       javax_microedition_lcdui_Graphics* g = s->s_drawGraphics;
       if (!g) break;
       g->setClip(0, 0, kGameScreenWidth, s->s_screenHeight);
-      paintPlayfield(g, 0);
+      cGameBoard::paintPlayfield(false, false, 0);
       cGameDrawing::resetClip();
       if (s->s_playPhase == kResultsPhase && (java_lang_System::currentTimeMillis() & 0x200)) {
         cGameSprites::drawFontString(3, 1, cGame::getString(TEXT_PRESS_TO_GO_ON),
@@ -212,7 +208,7 @@ void cGameScreens::handlePauseState(jint msg) {
   StaticClass* s = st();
   switch (msg) {
     case MSG_ENTER:
-      paintPlayfield(s->s_backdropGraphics, kPauseOverlay);
+      cGameBoard::paintPlayfield(true, true, kPauseOverlay);
       screenSupport::openMenuScreen(kPauseMenu, 1);
       screenSupport::setSoftKeys(-1, -1, 0);
       startOpeningTransition();
@@ -297,7 +293,7 @@ void cGameScreens::handleInfoOverGameState(jint msg) {
       if (!s->s_repaintNeeded && !s->s_repaintAll) break;
       javax_microedition_lcdui_Graphics* g = s->s_drawGraphics;
       if (!g) break;
-      paintPlayfield(g, 0);
+      cGameBoard::paintPlayfield(false, false, 0);
       cGameDrawing::paintDialogFrame(0x800000FF, -1);
       cGameSprites::drawFontString(5, -1, cGame::getString(TEXT_INFO), jshr(s->s_screenWidth, 1),
                                    s->s_topBarY + 20, ANCHOR_HCENTER | ANCHOR_VCENTER);

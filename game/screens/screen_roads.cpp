@@ -1,6 +1,8 @@
 // The shared helpers of the state handlers: the roads out of a state, the menu sounds, the notice
 // box, the menu backdrop, the list-menu action and the installation of every handler.
 #include "game/framework/cgame.h"
+#include "game/framework/game_data.h"
+#include "game/play/play_services.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "game/sprites/anim_player.h"
@@ -14,15 +16,6 @@
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
 
-namespace {
-
-// Until the initialisation state is installed, the start-up goes straight on to the splash.
-void startUpState(jint msg) {
-  // Scaffolding: the initialisation state (its tables and loads) comes with the game data loaders.
-  if (msg == MSG_UPDATE) cGameScreens::goState(STATE_SPLASH);
-}
-
-}  // namespace
 
 void cGameScreens::goState(jint state) {
   StaticClass* s = getStatics();
@@ -95,7 +88,7 @@ void cGameScreens::createMenuBackdropPlayer() {
 }
 
 void cGameScreens::installScreens() {
-  if (!stateHandler(STATE_INIT)) setStateHandler(STATE_INIT, startUpState);
+  installInitStateHandler();
   setStateHandler(STATE_SPLASH, handleSplashState);
   setStateHandler(STATE_SOUND_PROMPT, handleSoundPromptState);
   setStateHandler(STATE_LOADING, handleLoadingState);
@@ -110,6 +103,16 @@ void cGameScreens::installScreens() {
   services.paintMessageBoxFrame = paintMessageBoxFrame;
   setScreenServices(services);
   setTouchBarPainter(paintTouchBar);
+  // The boxes the play phases open.
+  PlayScreenHooks hooks = playScreenHooks();
+  hooks.openIconMessageBox = [](jint textId, jint font, jint icon, jint flag) {
+    openIconMessageBox(textId, font, icon, flag != 0);
+  };
+  hooks.openTwoTextMessageBox = openTwoTextMessageBox;
+  hooks.openQuestionBox = openQuestionBox;
+  hooks.showTimedMessage = showTimedMessage;
+  hooks.showAwardPopup = showAwardPopup;
+  setPlayScreenHooks(hooks);
 }
 
 // ---- the scaffolding of the screens' neighbours ----

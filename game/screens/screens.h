@@ -49,7 +49,6 @@ inline constexpr jint kIconBoxBack = 3;
 // Menu sounds.
 inline constexpr jint SOUND_MENU_BACK = 13;
 inline constexpr jint SOUND_MENU_SELECT = 14;
-inline constexpr jint SOUND_POPUP = 19;
 inline constexpr jint MUSIC_MENU = 0;
 
 // Events the play state and the pause menu queue.
@@ -121,7 +120,6 @@ struct cGameScreens {
 
   // ---- loading ----
   static void beginLoad();
-  static jint getLoadStepCount(jint target);
   static jint getMaxRampValue();
 
   // ---- message boxes ----

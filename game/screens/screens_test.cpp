@@ -10,6 +10,7 @@
 
 #include "game/framework/cgame.h"
 #include "game/framework/static_init.h"
+#include "game/play/loading_chain.h"
 #include "game/screens/screen_support.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/testing/sprite_fixture.h"
@@ -393,10 +394,10 @@ TEST_F(ScreensTest, RestartQueuesTheAbandonEventAndReturnsToPlayAtOnce) {
   s->s_msgAnswer = 1;
   s->s_msgResultPending = 1;
   step();
-  step();
-  EXPECT_EQ(s->s_gameState, STATE_PLAY);
   EXPECT_TRUE(cGameEvents::isEventQueued(EVENT_ROUND_ABANDONED));
   EXPECT_TRUE(s->s_touchBarForced);
+  step();  // the next frame is play again, whose round update takes the event
+  EXPECT_EQ(s->s_gameState, STATE_PLAY);
 }
 
 TEST_F(ScreensTest, TheInfoScreenRemembersTheSelectionOfTheMenuItIsShownOver) {
@@ -433,7 +434,7 @@ TEST_F(ScreensTest, LoadsRunTheirStepsAndWaitOnlyWithTipsOutsideAChain) {
     s->s_nextLoadTarget = c.nextTarget;
     s->s_nextTargetState = c.nextState;
     enter(STATE_LOADING);
-    const jint steps = cGameScreens::getLoadStepCount(c.target);
+    const jint steps = cGameLoading::getLoadStepCount(c.target);
     for (jint i = 0; i < steps + 2; ++i) {
       step();
       EXPECT_LE(s->s_loadStepsDone, s->s_loadStepsTotal);
@@ -454,8 +455,8 @@ TEST_F(ScreensTest, LoadsRunTheirStepsAndWaitOnlyWithTipsOutsideAChain) {
       EXPECT_EQ(s->s_loadStepsDone, s->s_loadStepsTotal);
     }
   }
-  EXPECT_EQ(cGameScreens::getLoadStepCount(26), 0);
-  EXPECT_EQ(cGameScreens::getLoadStepCount(-1), 0);
+  EXPECT_EQ(cGameLoading::getLoadStepCount(26), 0);
+  EXPECT_EQ(cGameLoading::getLoadStepCount(-1), 0);
 }
 
 TEST_F(ScreensTest, PlayWithTheTouchBarAndTheBoxesOverIt) {

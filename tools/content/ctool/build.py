@@ -20,6 +20,13 @@ The manifest (archive.toml in the content folder) names the sources:
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
     effects = "effects/x.toml"       the effect definitions, then the three particle sprites
     drawn = "sprites/x.toml"         one sprite painted by a recipe of board_art.py
+    gamedata = "game_data.toml"      table = "<name>": the entries of one game-data table
+                                     (ctool/game_data.py); levels = "levels/levels.toml" checks
+                                     the tutorials against the tutorial levels
+    scenery = "level_effects.toml"   part = "effects", "glimmer", "scenery" or "unique", or
+                                     screen = "menu_backdrop" / "world_map" (ctool/scenery.py);
+                                     themes = "themes.toml" checks every listed theme has effects
+    artwork = "sprites/x.toml"       sprite = "<name>": one painted sprite (ctool/artwork.py)
     screens = "screens/x.toml"       one painted screen sprite: sprite = its table's name
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
@@ -34,6 +41,8 @@ from PIL import Image
 from . import (archive, constants, descriptor, drawn_entry, font, images, levels, pack, png,
                readers, requirements, screen_art, sounds, sprite, textpack, typed_array)
 from . import effects
+from . import game_data, scenery
+from . import artwork
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -75,7 +84,7 @@ def _normalise(node):
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
     kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
-             "screens", "empty")
+             "gamedata", "scenery", "artwork", "screens", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -130,6 +139,25 @@ def _pack_entries(src, definition, what):
         data, check = drawn_entry.build_entry(src.toml(definition["drawn"], what),
                                               f"{what} ({definition['drawn']})")
         return [(pack.Entry(data, compress), check)]
+    if kind == "gamedata":
+        defn = src.toml(definition["gamedata"], what)
+        if "levels" in definition:
+            game_data.check_tutorial_levels(defn, src.toml(definition["levels"], what).get("tutorial", []), what)
+        data = game_data.build_table(defn, definition.get("table"), what)
+        return [(pack.Entry(d, compress), None) for d in data]
+    if kind == "scenery":
+        defn = src.toml(definition["scenery"], what)
+        if "themes" in definition:
+            ids = [t.get("id") for t in src.toml(definition["themes"], what).get("theme", [])]
+            scenery.check_theme_list(defn, ids, what)
+        if "screen" in definition:
+            built = scenery.screen_sprite(definition["screen"], what)
+        else:
+            built = scenery.build(defn, definition.get("part"), what)
+        return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "artwork":
+        built = artwork.build(src.toml(definition["artwork"], what), definition.get("sprite"), what)
+        return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "screens":
         data, check = screen_art.build_screen_sprite(src.toml(definition["screens"], what),
                                                      definition.get("sprite"), what)

@@ -1,0 +1,172 @@
+// The board's operations (the game canvas class's, gathered by concern; see the note in
+// game/framework/pack_reader.h on cGame's operations): the pool, the cells and the spatial grid
+// (pool.cpp, grid.cpp), the shot's flight and contact (flight.cpp), the landing and the match
+// (attach.cpp), drops (drop.cpp), pops (pop.cpp), the clusters (bunches.cpp), the field update and
+// paint (field.cpp), the census (census.cpp) and the scoring and level helpers
+// (level_support.cpp).
+//
+// Indices that reach the board from level data or play (cluster indices, pool indices, kinds,
+// directions) are checked at each entry: a bad one is logged and the call does nothing.
+#pragma once
+
+#include "game/board/bubble.h"
+
+class cActor;
+
+// What the board needs of the layers above it (the levels install these); until then the
+// defaults stand.
+struct BoardHooks {
+  // Loads the grid of wave s_gridWave of the current level.
+  void (*loadNextWave)() = nullptr;
+};
+void setBoardHooks(const BoardHooks& hooks);
+const BoardHooks& boardHooks();
+
+// Sound ids of the board.
+inline constexpr jint SOUND_POP = 15;
+inline constexpr jint SOUND_LAND = 16;
+inline constexpr jint SOUND_WALL = 17;
+inline constexpr jint SOUND_POPUP = 19;
+inline constexpr jint SOUND_BOMB = 20;
+inline constexpr jint SOUND_PAINT = 24;
+inline constexpr jint SOUND_CATCH = 26;
+
+// Events of the board.
+inline constexpr jint EVENT_SHOT_LANDED = 21;
+inline constexpr jint EVENT_POP_BURST = 22;
+inline constexpr jint EVENT_POP_ON_TOUCH_GONE = 24;
+inline constexpr jint EVENT_POPS_SETTLED = 31;
+inline constexpr jint EVENT_HIDE_LAUNCHER = 40;
+inline constexpr jint EVENT_HIDE_COLOURS = 44;
+inline constexpr jint EVENT_REVEAL_COLOURS = 45;
+
+// Sprite-table slots of the board.
+inline constexpr jint SPRITE_HANGERS = 23;
+inline constexpr jint SPRITE_BUBBLES = 25;
+inline constexpr jint SPRITE_CHAINS = 26;
+inline constexpr jint SPRITE_POP_BURST = 35;
+inline constexpr jint SPRITE_WALL_HIT = 38;
+inline constexpr jint SPRITE_LOOK_OVERLAY = 39;
+inline constexpr jint SPRITE_WALKER_OVERLAY = 49;
+
+inline constexpr jint SHOT_SPEED = 800;
+inline constexpr jint GRAVITY = 26738688;  // 16.16 px/s^2 (408 px/s^2)
+inline constexpr jint PLAY_PHASE_PLAYING = 9;
+
+struct cGameBoard {
+  // ---- the pool (pool.cpp) ----
+  static void createBubblePool();
+  static Bubble* allocBubble();
+  static void releaseBubble(jint poolIndex);
+  static void resetBubblePool();
+  static void shuffleLiveBubbles();
+  static Bubble* liveBubble(jint i);
+  static Bubble* poolBubble(jint i);
+  static jboolean isPopBurstActive();
+  static jint manhattan(jint x1, jint y1, jint x2, jint y2);
+  // The game's sound request, when sound is on.
+  static void playSound(jint id);
+
+  // ---- cells and the spatial grid (grid.cpp) ----
+  static void cellToPos(jint bunch, jint col, jint row, bool addOrigin, bool rotate);
+  static void putBubbleInCell(Bubble* b, jint bunch, jint col, jint row);
+  static Bubble* createBubbleAt(jint kind, jint bunch, jint col, jint row, jint flags);
+  static void attachShotBeside(Bubble* shot, Bubble* hit, jint dir);
+  static bool isCellFreeForAttach(Bubble* b, jint dir, bool ignoreDeadLine);
+  static bool isNearAnyBubble(jint x, jint y, jint radius);
+  static void clearSpatialGrid();
+  static void rebuildSpatialGrid();
+  static bool querySpatialGrid(jint cellX, jint cellY, jint size);
+  static Bubble* spatialBucket(jint cx, jint cy);
+  static void setSpatialBucket(jint cx, jint cy, Bubble* b);
+  static Bubble* spatialHit(jint i);
+
+  // ---- clusters (bunches.cpp) ----
+  static cGame_CBubbleBunch* bunch(jint i);
+  static void createBunches();
+  static void resetAllBunches();
+  static void resetBunch(jint i, bool silent);
+  static void clearBunchBubbles(jint i);
+  static void setBunchOrigin(jint i, jint x, jint y);
+  static jint findFreeBunch();
+  static jint countNonEmptyBunches(bool includeTypes5And7);
+  static Bubble* findBubbleInCell(jint i, jint col, jint row);
+  static bool rangesOverlap(jint l1, jint r1, jint t1, jint b1, jint l2, jint r2, jint t2, jint b2);
+  static bool findHangerAt(jint x, jint y);
+  static void pickBunchColours(jint i, jint avoid);
+  static bool pickRandomAttachSpot();
+  static void addBubbleLine(jint block, jint i, jint x, jint y, jint type, jint look);
+  static void linkBigBubbles(jint i);
+  static jint promoteItemToAnchor(jint i);
+  static void computeBunchBounds();
+  static void computeRotatedBounds(jint i, jint angle);
+  static bool isCellInField(jint i, jint col, jint row);
+  static bool isCellClearOfOtherBunches(jint i, jint col, jint row);
+  static void computeFieldLines();
+  static void nudgeBunch(jint i, jint dx, jint dy, jint dvx, jint dvy);
+  // Appends a hanger (actor and column) to cluster i, growing its tables as needed.
+  static void addHanger(jint i, cActor* actor, jint col);
+  // The sine and cosine (256 = 1.0) of a 24.8 angle in degrees.
+  static void setBunchRotation(cGame_CBubbleBunch* c, jint angle);
+
+  // ---- the shot's flight (flight.cpp) ----
+  static bool findContact(jint x, jint y, jint stepX, jint stepY);
+  static void hitBossWithShot(Bubble* shot);
+  // The 1024-step turn of a cluster's rotation, whole degrees.
+  static jint bunchAngle1024(jint bunch);
+
+  // ---- the landing and the match (attach.cpp) ----
+  static void onShotContact(Bubble* shot, Bubble* hit, jint bunch, jint dir, jint col, jint row);
+  static void kickBunch(jint bunch, jint x, jint y, jint vx, jint vy);
+  static void matchShot(Bubble* shot, jint impactVx);
+  static jint walkConnected(Bubble* b, bool matchMode, jint depth, jint kind);
+  static jint floodByDistance(Bubble* b, jint depth, jint kind);
+  static void popMatchedGroup(jint n);
+  static void clearVisitMarks();
+  // Awards earned in play: recorded and shown once.
+  static void grantPlayAward(jint award);
+
+  // ---- drops (drop.cpp) ----
+  static void breakBunch(jint i);
+  static void dropBunch(jint i, bool silent);
+  static void splitItemGroup(jint i);
+  static void removeItemAtColumn(Bubble* b, bool animate);
+
+  // ---- pops (pop.cpp) ----
+  static void spawnBubblePopEffect(Bubble* b, jint anim);
+  static void spawnFallingObject(jint x, jint y);
+  static void paintSector(Bubble* b, jint dx, jint dy);
+  static void countRingPop(Bubble* b);
+
+  // ---- the field (field.cpp) ----
+  static void updateField();
+  static void setColoursHidden(bool hide, bool instant);
+  static void paintPlayfield(bool toBackdrop, bool flash, jint flashColour);
+  static void paintBubbles();
+  static void resetBubbleSprites();
+};
+
+// The board census and the cluster-drop countdown (census.cpp).
+struct cGameCensus {
+  static void countBoardBubbles();
+  static void countDownBunchDrop();
+};
+
+// Scoring and the small level helpers shared by the board, the levels and the loading chain
+// (level_support.cpp).
+struct cGameLevelSupport {
+  static jboolean addScore(jint points, jboolean force);
+  static void showComboText();
+  static jboolean isNotLevelType2();
+  static jboolean isScoredAwardId(jint id);
+  static jboolean takeWorld0EndNotice();
+  static jint findLevelByteValue(jint world, jint level);
+  static jint findLevelIntValue(jint world, jint level);
+  static jint pickRandomUnlockedWorld();
+  static void findAimGuide(jint a, jint b);
+  static void initShooterPosition();
+  static jint findTopType7BunchColour();
+  static jboolean hasIncomingSlots();
+  // The level's play has ended in a loss.
+  static bool roundLost();
+};
