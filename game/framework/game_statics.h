@@ -72,6 +72,8 @@ class cActor;
   VAL(jboolean, s_msgButtonTouched, 0)                             \
   VAL(jint, s_leftSoftKey, 0)                                      \
   VAL(jint, s_rightSoftKey, 0)                                     \
+  REF(QXLibPlayer, s_softKeyPlayer)                              \
+  VAL(jboolean, s_softKeysOverDialog, 0)                         \
   VAL(jint, s_softKeyCornerWidth, 0)                               \
   VAL(jint, s_softKeyCornerHeight, 0)                              \
   VAL(jint, s_tapX, 0)                                             \
@@ -89,6 +91,8 @@ class cActor;
   VAL(jboolean, s_loadStopsSound, 0)                               \
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
+  VAL(jint, s_loadTarget, 0)                                     \
+  VAL(jint, s_returnState, 0)                                    \
   VAL(jint, s_targetState, 0)                                      \
   /* Worlds, level packs and collectibles */                       \
   REF(IntArray, s_levelsPerWorld)                                  \
@@ -141,6 +145,7 @@ class cActor;
   REF(Object, s_currentSoundPlayer)                                \
   REF(ObjectArray, s_soundContentTypes)                            \
   VAL(jboolean, s_soundOn, 0)                                      \
+  VAL(jboolean, s_musicOn, 0)                                    \
   VAL(jint, s_soundEngineVolume, 0)                                \
   VAL(jboolean, s_soundEngineOn, 0)                                \
   VAL(jboolean, s_soundThreadRunning, 0)                           \
@@ -162,6 +167,27 @@ class cActor;
   VAL(jint, s_mascotDirection, 0)                                  \
   VAL(jint, s_mascotX, 0)                                          \
   VAL(jint, s_mascotY, 0)                                          \
+  VAL(jint, s_mascotWalking, 0)                                  \
+  REF(QXLibPlayer, s_menuMascotPlayer)                           \
+  REF(QXLibPlayer, s_menuBackdropPlayer)                         \
+  REF(IntArray, s_menuOptionRow)                                 \
+  VAL(jint, s_menuTitleText, 0)                                  \
+  VAL(jint, s_menuFirstVisible, 0)                               \
+  VAL(jint, s_menuVisibleRows, 0)                                \
+  VAL(jboolean, s_menuWraps, 0)                                  \
+  /* Layout tables, the open screen and its element players */   \
+  REF(ObjectArray, s_screenLayouts)                              \
+  REF(ObjectArray, s_layoutTemplates)                            \
+  REF(ObjectArray, s_layoutPlayers)                              \
+  VAL(jint, s_currentScreen, 0)                                  \
+  VAL(jint, s_layoutScrollX, 0)                                  \
+  VAL(jint, s_layoutScrollY, 0)                                  \
+  /* Message boxes: the open box and its answer */               \
+  VAL(jint, s_msgType, 0)                                        \
+  VAL(jint, s_msgTextId, 0)                                      \
+  VAL(jint, s_msgAnswer, 0)                                      \
+  VAL(jboolean, s_msgHasTwoButtons, 0)                           \
+  VAL(jboolean, s_msgResultPending, 0)                           \
   REF(IntArray, s_hintElements0)                                   \
   REF(IntArray, s_hintElements1)                                   \
   REF(IntArray, s_hintElements2)                                   \
@@ -179,6 +205,17 @@ class cActor;
   VAL(jint, s_carouselRingVisible, 0)                              \
   VAL(jint, s_carouselLocked, 0)                                   \
   VAL(jint, s_carouselMenu, 0)                                     \
+  REF(ObjectArray, s_carouselItems)                              \
+  REF(QXLibPlayer, s_carouselFlashPlayer)                        \
+  REF(QXLibPlayer, s_carouselBackdropPlayer)                     \
+  VAL(jint, s_carouselFont, 0)                                   \
+  VAL(jint, s_carouselItemHeight, 0)                             \
+  VAL(jint, s_carouselGap, 0)                                    \
+  VAL(jint, s_carouselRingAngle, 0)                              \
+  VAL(jint, s_carouselRingSpeed, 0)                              \
+  VAL(jint, s_carouselSwingTurn, 0)                              \
+  VAL(jint, s_carouselSwingOpen, 0)                              \
+  VAL(jint, s_carouselRingAmplitude, 0)                          \
   VAL(jint, s_arrowLeftX, 0)                                       \
   VAL(jint, s_arrowLeftY, 0)                                       \
   VAL(jint, s_arrowRightX, 0)                                      \
@@ -227,6 +264,22 @@ class cActor;
   REF(IntArray, s_pathStepX)                                       \
   REF(IntArray, s_pathStepY)                                       \
   REF(IntArray, s_mapNodePositions)                                \
+  REF(ObjectArray, s_mapArrowPlayers)                            \
+  REF(IntArray, s_mapArrowShown)                                 \
+  REF(IntArray, s_mapArrowPressed)                               \
+  VAL(jint, s_mapArrowNode, 0)                                   \
+  VAL(jint, s_mapArrowCentreX, 0)                                \
+  VAL(jint, s_mapArrowCentreY, 0)                                \
+  VAL(jint, s_mapCameraX, 0)                                     \
+  VAL(jint, s_mapCameraY, 0)                                     \
+  REF(QXLibPlayer, s_mapFigurePlayer)                            \
+  REF(QXLibPlayer, s_mapFigureHeldPlayer)                        \
+  REF(QXLibPlayer, s_levelInfoPlayerA)                           \
+  REF(QXLibPlayer, s_levelInfoPlayerB)                           \
+  REF(ObjectArray, s_pathPlayers)                                \
+  REF(ObjectArray, s_levelNodePlayers)                           \
+  REF(javax_microedition_lcdui_Image, s_mapLayerImage)           \
+  REF(javax_microedition_lcdui_Graphics, s_mapLayerGraphics)     \
   /* HUD */                                                        \
   REF(ObjectArray, s_hudMarkers)                                   \
   REF(ByteArray, s_clockChars)                                     \
