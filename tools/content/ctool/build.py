@@ -31,7 +31,7 @@ from PIL import Image
 
 from . import (archive, constants, descriptor, font, images, levels, pack, png, readers,
                requirements, sounds, sprite, textpack, typed_array)
-from . import effects
+from . import effects, layouts
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -72,7 +72,7 @@ def _normalise(node):
 
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
-    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "empty")
+    kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "layouts", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -122,6 +122,9 @@ def _pack_entries(src, definition, what):
     if kind == "effects":
         built = effects.build_effects(src.toml(definition["effects"], what), definition["effects"],
                                       lambda path: src.toml(path, what))
+        return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "layouts":
+        built = layouts.build_layouts(src.toml(definition["layouts"], what), definition["layouts"])
         return [(pack.Entry(data, compress), check) for data, check in built]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
