@@ -4,6 +4,7 @@
 
 #include "game/framework/game_midlet.h"
 #include "game/framework/static_init.h"
+#include "game/screens/menus.h"
 #include "game/sprites/game_sounds.h"
 #include "platform/desktop/sdl_desktop.h"
 #include "platform/device_host.h"
@@ -18,6 +19,7 @@ int main(int, char**) {
   setGameStaticInitializers(runGameStaticInitializersBeforeLibrary, runGameStaticInitializersAfterLibrary);
   setMIDletFactory(newGameMIDlet);
   cGameSounds::installFrameworkHooks();
+  cGameMenus::installMenus();
   DeviceHost host(desktop);
   if (!host.init()) return EXIT_FAILURE;
   host.run();
