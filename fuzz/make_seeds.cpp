@@ -639,7 +639,7 @@ int main(int argc, char** argv) {
   // other targets. Packs above 256 KB (the sounds) are left out of the pack seeds.
   constexpr size_t kMostPackSeedBytes = 256 * 1024;
   std::map<std::string, Bytes> packs;
-  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, levels, sounds, effects;
+  std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, levels, sounds, effects, layouts;
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin" || name == "app.jad") continue;
     if (bytes.size() <= kMostPackSeedBytes) packs[name] = bytes;
@@ -653,6 +653,7 @@ int main(int argc, char** argv) {
       if (name == "spritetest") testSprites.push_back(content);
       // The effect pack's first entry is the definitions; the others are its sprites.
       if (name == effectPackName && effects.empty()) effects.push_back(content);
+      if (name == "layouts") layouts.push_back(content);
       if (entry[0] >= 127 && entry.size() <= kMostPackSeedBytes) compressed.push_back(entry);
       if (content.size() >= 4 && memcmp(content.data(), "RIFF", 4) == 0) sounds.push_back(content);
       if (content.size() >= 8 && memcmp(content.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
@@ -680,5 +681,6 @@ int main(int argc, char** argv) {
   levelSeeds(levels);
   effectSeeds(effects);
   wavSeeds(sounds);
+  for (size_t i = 0; i < layouts.size(); ++i) writeSeed("layout", "bundled-" + std::to_string(i), layouts[i]);
   return 0;
 }

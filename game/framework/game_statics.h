@@ -76,6 +76,8 @@ class ASprite;
   VAL(jboolean, s_msgButtonTouched, 0)                             \
   VAL(jint, s_leftSoftKey, 0)                                      \
   VAL(jint, s_rightSoftKey, 0)                                     \
+  REF(QXLibPlayer, s_softKeyPlayer)                              \
+  VAL(jboolean, s_softKeysOverDialog, 0)                         \
   VAL(jint, s_softKeyCornerWidth, 0)                               \
   VAL(jint, s_softKeyCornerHeight, 0)                              \
   VAL(jint, s_tapX, 0)                                             \
@@ -93,16 +95,16 @@ class ASprite;
   VAL(jboolean, s_loadStopsSound, 0)                               \
   VAL(jint, s_nextLoadTarget, 0)                                   \
   VAL(jint, s_nextTargetState, 0)                                  \
+  VAL(jint, s_loadTarget, 0)                                     \
+  VAL(jint, s_returnState, 0)                                    \
   VAL(jint, s_targetState, 0)                                      \
   /* Loading chain: the target, its steps and progress, what it chains to */ \
-  VAL(jint, s_loadTarget, 0)                                       \
   VAL(jint, s_textScrollY, 0)                                      \
   VAL(jint, s_loadStepCount, 0)                                    \
   VAL(jboolean, s_loadingDone, 0)                                  \
   VAL(jint, s_loadStepsDone, 0)                                    \
   VAL(jint, s_loadStepsTotal, 0)                                   \
   VAL(jboolean, s_loadingActive, 0)                                \
-  VAL(jint, s_returnState, 0)                                      \
   VAL(jboolean, s_retryLevel, 0)                                   \
   VAL(jboolean, s_retryTutorial, 0)                                \
   VAL(jint, s_tutorialIndex, 0)                                    \
@@ -266,6 +268,25 @@ class ASprite;
   VAL(jint, s_mascotDirection, 0)                                  \
   VAL(jint, s_mascotX, 0)                                          \
   VAL(jint, s_mascotY, 0)                                          \
+  VAL(jint, s_mascotWalking, 0)                                  \
+  REF(QXLibPlayer, s_menuMascotPlayer)                           \
+  REF(QXLibPlayer, s_menuBackdropPlayer)                         \
+  REF(IntArray, s_menuOptionRow)                                 \
+  VAL(jint, s_menuTitleText, 0)                                  \
+  VAL(jint, s_menuFirstVisible, 0)                               \
+  VAL(jint, s_menuVisibleRows, 0)                                \
+  VAL(jboolean, s_menuWraps, 0)                                  \
+  /* Layout tables, the open screen and its element players */   \
+  REF(ObjectArray, s_screenLayouts)                              \
+  REF(ObjectArray, s_layoutTemplates)                            \
+  REF(ObjectArray, s_layoutPlayers)                              \
+  VAL(jint, s_currentScreen, 0)                                  \
+  VAL(jint, s_layoutScrollX, 0)                                  \
+  VAL(jint, s_layoutScrollY, 0)                                  \
+  /* Message boxes: the open box and its answer */               \
+  VAL(jint, s_msgType, 0)                                        \
+  VAL(jint, s_msgTextId, 0)                                      \
+  VAL(jboolean, s_msgHasTwoButtons, 0)                           \
   REF(IntArray, s_hintElements0)                                   \
   REF(IntArray, s_hintElements1)                                   \
   REF(IntArray, s_hintElements2)                                   \
@@ -279,28 +300,21 @@ class ASprite;
   VAL(jint, s_loadingTipText, 0)                                   \
   /* Screens: start-up, title, scrolling text, backdrops */        \
   VAL(jint, s_splashStep, 0)                                       \
-  VAL(jboolean, s_softKeysOverDialog, 0)                           \
   REF(QXLibPlayer, s_loadingMarkerPlayer)                          \
-  REF(QXLibPlayer, s_softKeyPlayer)                                \
-  REF(QXLibPlayer, s_menuBackdropPlayer)                           \
   REF(String, s_wrappedText)                                       \
   REF(ShortArray, s_scrollTextLines)                               \
   VAL(jint, s_scrollTextHeight, 0)                                 \
   /* Screens: the play state and the pause menu */                 \
   VAL(jboolean, s_touchButtonGesture, 0)                           \
   /* Screens: the message box */                                   \
-  VAL(jint, s_msgType, 0)                                          \
-  VAL(jint, s_msgTextId, 0)                                        \
   REF(String, s_msgText)                                           \
   REF(String, s_wrappedText2)                                      \
   VAL(jint, s_msgTextHeight, 0)                                    \
   VAL(jint, s_msgCentreY, 0)                                       \
-  VAL(jboolean, s_msgHasTwoButtons, 0)                             \
   VAL(jint, s_messageBoxButtonsY, 0)                               \
   VAL(jint, s_msgTimeLeft, 0)                                      \
   VAL(jint, s_msgBurstsLeft, 0)                                    \
   REF(IntArray, s_msgSparkleGroups)                                \
-  REF(QXLibPlayer, s_carouselFlashPlayer)                          \
   /* Menu transitions, the carousel, the arrows and the pages */   \
   VAL(jint, s_pendingTransition, 0)                                \
   VAL(jint, s_carouselAngle, 0)                                    \
@@ -311,6 +325,17 @@ class ASprite;
   VAL(jint, s_carouselRingVisible, 0)                              \
   VAL(jint, s_carouselLocked, 0)                                   \
   VAL(jint, s_carouselMenu, 0)                                     \
+  REF(ObjectArray, s_carouselItems)                              \
+  REF(QXLibPlayer, s_carouselFlashPlayer)                        \
+  REF(QXLibPlayer, s_carouselBackdropPlayer)                     \
+  VAL(jint, s_carouselFont, 0)                                   \
+  VAL(jint, s_carouselItemHeight, 0)                             \
+  VAL(jint, s_carouselGap, 0)                                    \
+  VAL(jint, s_carouselRingAngle, 0)                              \
+  VAL(jint, s_carouselRingSpeed, 0)                              \
+  VAL(jint, s_carouselSwingTurn, 0)                              \
+  VAL(jint, s_carouselSwingOpen, 0)                              \
+  VAL(jint, s_carouselRingAmplitude, 0)                          \
   VAL(jint, s_arrowLeftX, 0)                                       \
   VAL(jint, s_arrowLeftY, 0)                                       \
   VAL(jint, s_arrowRightX, 0)                                      \
@@ -359,6 +384,22 @@ class ASprite;
   REF(IntArray, s_pathStepX)                                       \
   REF(IntArray, s_pathStepY)                                       \
   REF(IntArray, s_mapNodePositions)                                \
+  REF(ObjectArray, s_mapArrowPlayers)                            \
+  REF(IntArray, s_mapArrowShown)                                 \
+  REF(IntArray, s_mapArrowPressed)                               \
+  VAL(jint, s_mapArrowNode, 0)                                   \
+  VAL(jint, s_mapArrowCentreX, 0)                                \
+  VAL(jint, s_mapArrowCentreY, 0)                                \
+  VAL(jint, s_mapCameraX, 0)                                     \
+  VAL(jint, s_mapCameraY, 0)                                     \
+  REF(QXLibPlayer, s_mapFigurePlayer)                            \
+  REF(QXLibPlayer, s_mapFigureHeldPlayer)                        \
+  REF(QXLibPlayer, s_levelInfoPlayerA)                           \
+  REF(QXLibPlayer, s_levelInfoPlayerB)                           \
+  REF(ObjectArray, s_pathPlayers)                                \
+  REF(ObjectArray, s_levelNodePlayers)                           \
+  REF(javax_microedition_lcdui_Image, s_mapLayerImage)           \
+  REF(javax_microedition_lcdui_Graphics, s_mapLayerGraphics)     \
   /* HUD */                                                        \
   REF(ObjectArray, s_hudMarkers)                                   \
   REF(ByteArray, s_clockChars)                                     \

@@ -2,6 +2,7 @@
 // bar over a whole (possibly chained) load, the tips screens and the wait for a confirmation.
 #include "game/framework/cgame.h"
 #include "game/play/loading_chain.h"
+#include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "game/sprites/anim_player.h"
@@ -27,40 +28,23 @@ constexpr jint kTipEnd = 761;
 
 StaticClass* st() { return getStatics(); }
 
-// The first text element of the tips screen (x, y, w, h).
-void tipsPanelRect(jint* r) {
-  // Scaffolding: the text elements of the tips screens come with the layout screens; their panel
-  // sits in the lower middle of the screen until then.
-  r[0] = 40;
-  r[1] = 420;
-  r[2] = 400;
-  r[3] = 200;
-}
-
 void paintTips(javax_microedition_lcdui_Graphics* g) {
   StaticClass* s = st();
-  jint r[4];
-  tipsPanelRect(r);
-  g->setColor(0xDD000000);
-  g->fillRect(r[0], r[1], r[2], r[3]);
-  cGameScreens::paintNineSliceBox(r[0], r[1], r[2], r[3], 0);
-  cGameScreens::paintMenuScreen(-1);
-  cGameScreens::paintMenuScreen(0);
+  IntArray* r = s->s_rectScratch;
+  if (!r || r->m_length < 4) return;
+  for (jint i = 0; i < 4; ++i) (*r)[i] = 0;
+  const jint framed = cGameMenus::getTextElementRect(0, r);
+  if (framed >= 0) {
+    g->setColor(0xDD000000);
+    g->fillRect((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
+    cGameScreens::paintNineSliceBox((*r)[0], (*r)[1], (*r)[2], (*r)[3], 0);
+  }
+  cGameMenus::paintMenuScreen(-1);
+  cGameMenus::paintMenuScreen(0);
   const jint heading = s->s_loadingTipsShown ? TEXT_TIPS_HEADING : 86 + 2 * s->s_page;
   const jint body = s->s_loadingTipsShown ? s->s_loadingTipText : 87 + 2 * s->s_page;
-  // Scaffolding: the texts go into the screen's next text elements with the layout screens; until
-  // then the heading and the tip are centred in the panel.
-  const jint cx = r[0] + jshr(r[2], 1);
-  cGameSprites::drawFontString(3, 1, cGame::getString(heading), cx, r[1] + 30,
-                               ANCHOR_HCENTER | ANCHOR_VCENTER);
-  if (ASprite* font = cGameSprites::spriteAt(5)) {
-    String* tip = cGame::getString(body);
-    String* wrapped = tip ? font->wrapTextToString(tip, r[2] - 40) : nullptr;
-    if (wrapped) {
-      font->drawMultilineString(g, wrapped, cx, r[1] + jshr(r[3], 1) + 16,
-                                ANCHOR_HCENTER | ANCHOR_VCENTER, 0, wrapped->length());
-    }
-  }
+  const jint next = cGameMenus::paintNextTextElement(0, framed, cGame::getString(heading), 0);
+  cGameMenus::paintNextTextElement(0, next, cGame::getString(body), 0);
 }
 
 void paintBar(javax_microedition_lcdui_Graphics* g) {

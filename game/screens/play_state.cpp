@@ -4,6 +4,7 @@
 #include "game/framework/cgame.h"
 #include "game/play/play_phases.h"
 #include "game/play/play_tick.h"
+#include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "game/sprites/asprite.h"
@@ -259,13 +260,13 @@ void cGameScreens::handlePauseState(jint msg) {
       if (!g) break;
       g->setClip(0, 0, s->s_screenWidth, s->s_screenHeight);
       if (s->s_backdropImage) g->drawImage(s->s_backdropImage, 0, 0, 0);
-      paintMenuScreen(0);
+      cGameMenus::paintMenuScreen(0);
       s->s_repaintNeeded = 1;
       break;
     }
     case MSG_LEAVE:
       screenSupport::rememberSelection(kPauseMenu);
-      leaveMenuScreen();
+      cGameMenus::leaveMenuScreen();
       break;
     default:
       break;
@@ -297,7 +298,7 @@ void cGameScreens::handleInfoOverGameState(jint msg) {
       cGameDrawing::paintDialogFrame(0x800000FF, -1);
       cGameSprites::drawFontString(5, -1, cGame::getString(TEXT_INFO), jshr(s->s_screenWidth, 1),
                                    s->s_topBarY + 20, ANCHOR_HCENTER | ANCHOR_VCENTER);
-      // Scaffolding: the open option list is painted by the option lists' painter (later issue).
+      cGameMenus::paintOptionList(s->s_dialogY + jshr(s->s_dialogHeight, 1));
       g->setClip(0, 0, s->s_screenWidth, s->s_screenHeight);
       s->s_repaintNeeded = 0;
       break;

@@ -3,6 +3,7 @@
 #include "game/framework/cgame.h"
 #include "game/framework/game_data.h"
 #include "game/play/play_services.h"
+#include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "game/sprites/anim_player.h"
@@ -58,17 +59,6 @@ jint cGameScreens::readListAction() {
   return s->s_transitionPhase == 0 ? cGameInput::getReleasedAction() : -1;
 }
 
-void cGameScreens::leaveMenuScreen() {
-  // Scaffolding: the screen types' players (world map, choice grid, carousel, grid select...) come
-  // with the layout screens; the option list is all a screen holds until then.
-  getStatics()->s_openMenuId = -1;
-}
-
-void cGameScreens::paintMenuScreen(jint minLevel) {
-  // Scaffolding: the layout elements of the screen are painted by the layout screens' issue.
-  (void)minLevel;
-}
-
 void cGameScreens::openNoticeBox(jint textId) {
   StaticClass* s = getStatics();
   if (screenSupport::refuseSecondBox("notice", textId)) return;
@@ -89,6 +79,7 @@ void cGameScreens::createMenuBackdropPlayer() {
 
 void cGameScreens::installScreens() {
   installInitStateHandler();
+  cGameMenus::installMenus();
   setStateHandler(STATE_SPLASH, handleSplashState);
   setStateHandler(STATE_SOUND_PROMPT, handleSoundPromptState);
   setStateHandler(STATE_LOADING, handleLoadingState);
@@ -101,6 +92,8 @@ void cGameScreens::installScreens() {
   services.updateMessageBox = updateMessageBox;
   services.paintMessageBoxContent = paintMessageBoxContent;
   services.paintMessageBoxFrame = paintMessageBoxFrame;
+  services.updateMessageBoxSoftKeys = cGameMenus::updateMessageBoxSoftKeys;
+  services.updateSoftKeys = cGameMenus::updateSoftKeys;
   setScreenServices(services);
   setTouchBarPainter(paintTouchBar);
   // The boxes the play phases open.
@@ -150,54 +143,18 @@ String* wrapForBox(String* text, jint* height) {
 bool updateMenuTransition(jboolean apply) { return cGameTransitions::updateMenuTransition(apply); }
 
 void setSoftKeys(jint left, jint right, jboolean overDialog) {
-  StaticClass* s = getStatics();
-  s->s_leftSoftKey = left;
-  s->s_rightSoftKey = right;
-  s->s_softKeysOverDialog = overDialog;
+  cGameMenus::setSoftKeys(right, left, overDialog);
 }
 
 void openMenuScreen(jint menu, jint screen) {
-  // Scaffolding: the layout screen and its option list come with the layout screens' issue; the
-  // open menu and its remembered selection are all that is set until then.
-  StaticClass* s = getStatics();
-  (void)screen;
-  s->s_openMenuId = menu;
-  IntArray* last = s->s_menuLastSelection;
-  s->s_menuSelection = (last && menu >= 0 && menu < last->m_length) ? (*last)[menu] : 0;
-  // The option row: [0] title, [1] unused, then the items.
-  ObjectArray* lists = s->s_menuOptionLists;
-  IntArray* row = (lists && menu >= 0 && menu < lists->m_length)
-                      ? static_cast<IntArray*>((*lists)[menu])
-                      : nullptr;
-  IntArray* items = s->s_menuItems;
-  if (!row || !items) return;
-  jint n = 0;
-  for (jint i = 2; i < row->m_length && n < items->m_length; ++i) (*items)[n++] = (*row)[i];
-  s->s_menuItemCount = n;
-  for (jint i = n; i < items->m_length; ++i) (*items)[i] = -1;
-  if (s->s_menuSelection < 0 || s->s_menuSelection >= n) s->s_menuSelection = 0;
+  cGameMenus::openMenuScreen(menu, screen);
+  getStatics()->s_openMenuId = menu;
 }
 
-void updateMenuScreen() {
-  // Scaffolding: the screen types' updates come with the layout screens; the list's menu
-  // transition is all that runs until then.
-  updateMenuTransition(1);
-}
+void updateMenuScreen() { cGameMenus::updateMenuScreen(); }
 
-void rememberSelection(jint menu) {
-  StaticClass* s = getStatics();
-  IntArray* last = s->s_menuLastSelection;
-  if (last && menu >= 0 && menu < last->m_length) (*last)[menu] = s->s_menuSelection;
-}
+void rememberSelection(jint menu) { cGameMenus::rememberSelection(menu); }
 
-jint selectedItem() {
-  StaticClass* s = getStatics();
-  IntArray* items = s->s_menuItems;
-  if (!items || s->s_menuSelection < 0 || s->s_menuSelection >= items->m_length ||
-      s->s_menuSelection >= s->s_menuItemCount) {
-    return -1;
-  }
-  return (*items)[s->s_menuSelection] & 0x0FFFFFFF;
-}
+jint selectedItem() { return cGameMenus::selectedItem(); }
 
 }  // namespace screenSupport

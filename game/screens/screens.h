@@ -91,10 +91,6 @@ struct cGameScreens {
   static void handleTextScrollState(jint msg);
 
   // ---- shared helpers of the menu handlers ----
-  // Releases what the current screen's type created.
-  static void leaveMenuScreen();
-  // Paints the current screen's elements from the minimum level on.
-  static void paintMenuScreen(jint minLevel);
   // Prepares the plain notice box (the caller sets s_popupOpen).
   static void openNoticeBox(jint textId);
   // s_menuBackdropPlayer: a looping player of animation 0 on sprite slot 21.

@@ -11,6 +11,7 @@
 #include "game/framework/cgame.h"
 #include "game/framework/static_init.h"
 #include "game/play/loading_chain.h"
+#include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/testing/sprite_fixture.h"
@@ -34,7 +35,7 @@ void answeringState(jint msg) {
     s->s_msgResultPending = 0;
     g_answers.emplace_back(s->s_msgTextId, s->s_msgAnswer);
   }
-  if (msg == MSG_UPDATE) screenSupport::updateMenuScreen();
+  if (msg == MSG_UPDATE) screenSupport::updateMenuTransition(1);
   if (msg == MSG_PAINT && s->s_drawGraphics) {
     s->s_drawGraphics->setColor(kBackground);
     s->s_drawGraphics->fillRect(0, 0, 480, 800);
@@ -58,6 +59,7 @@ class ScreensTest : public BundledGameFixture {
     setStateHandler(STATE_MAIN_MENU, answeringState);
     cGameScreens::handleSplashState(MSG_ENTER);  // the splash pack: logo, touch bar, loading
     cGameScreens::loadSharedResources();
+    cGameMenus::loadLayoutPack();
     cGameStates::resetStateMachine();
     s->s_repaintAll = 0;
     g_answers.clear();
@@ -87,9 +89,9 @@ class ScreensTest : public BundledGameFixture {
     s->s_stateChangePending = 1;
     step();
   }
-  // Frames enough for a running transition (200 ms) to end.
+  // Frames enough for a running transition (200 ms, 1000 ms on carousel screens) to end.
   void settle() {
-    for (int i = 0; i < 7; ++i) step();
+    for (int i = 0; i < 28; ++i) step();
   }
   void pressKey(jint key) {
     (*getStatics()->s_keyStateLive)[key] = 1;

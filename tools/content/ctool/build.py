@@ -43,6 +43,7 @@ from . import (archive, constants, descriptor, drawn_entry, font, images, levels
 from . import effects
 from . import game_data, scenery
 from . import artwork
+from . import layouts
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -84,7 +85,7 @@ def _normalise(node):
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
     kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
-             "gamedata", "scenery", "artwork", "screens", "empty")
+             "gamedata", "scenery", "artwork", "layouts", "screens", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -157,6 +158,9 @@ def _pack_entries(src, definition, what):
         return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "artwork":
         built = artwork.build(src.toml(definition["artwork"], what), definition.get("sprite"), what)
+        return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "layouts":
+        built = layouts.build_layouts(src.toml(definition["layouts"], what), definition["layouts"])
         return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "screens":
         data, check = screen_art.build_screen_sprite(src.toml(definition["screens"], what),
