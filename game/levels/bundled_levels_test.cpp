@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/framework/testing/pack_files.h"
+#include "game/board/board.h"
 #include "game/levels/level_data.h"
 #include "game/sprites/testing/sprite_fixture.h"
 #include "runtime/array.h"
@@ -41,7 +42,7 @@ TEST_F(BundledLevelsTest, EveryLevelReadsToTheEndOfItsEntry) {
       if (s->s_levelType == kLevelTypeTrack && rest.find(chain) != std::string::npos) rest.clear();
       EXPECT_EQ(rest, "") << where;
       if (s->s_levelType == kLevelTypeGrid || s->s_levelType == kLevelTypeDescending) {
-        EXPECT_GT(s->s_gridBubbleCount, 0) << where;
+        EXPECT_GT(s->s_liveBubbleCount, 0) << where;
       }
       EXPECT_LE(s->s_colourScriptLength, 20) << where;
       types.insert(s->s_levelType);
