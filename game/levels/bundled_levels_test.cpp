@@ -8,6 +8,7 @@
 #include "game/framework/testing/pack_files.h"
 #include "game/board/board.h"
 #include "game/levels/level_data.h"
+#include "game/sprites/actors.h"
 #include "game/sprites/testing/sprite_fixture.h"
 #include "runtime/array.h"
 #include "runtime/runtime_context.h"
@@ -28,6 +29,8 @@ TEST_F(BundledLevelsTest, EveryLevelReadsToTheEndOfItsEntry) {
     for (jint level = 0; level < (*s->s_levelsPerWorld)[world]; ++level) {
       const std::string where = "world " + std::to_string(world) + " level " + std::to_string(level);
       std::string log = packtest::logged([&] {
+        // A fresh actor pool for each level, as the loading chain makes at every level load.
+        cActor::createPool();
         cGameLevels::loadLevel(level, world);
         s->s_levelOptionalSprites = newBoolArray(kOptionalSpriteCount);
         cGameLevels::readLevelMode0Data();

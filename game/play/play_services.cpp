@@ -16,6 +16,11 @@ namespace {
 PlayScreenHooks g_hooks;
 SoundFreeFunction g_freeSound = nullptr;
 
+// The play area's height during a level, and how far above its bottom the launcher's dead line
+// stands.
+constexpr jint kPlayAreaHeight = 640;
+constexpr jint kDeadLineAboveLauncher = 136;
+
 bool inRange(const Array* a, jint i) { return a && i >= 0 && i < a->m_length; }
 
 }  // namespace
@@ -97,7 +102,11 @@ void cGamePlayServices::readLevelMode0Data() { cGameLevels::readLevelMode0Data()
 void cGamePlayServices::startLevel() { cGameLevels::startLevel(); }
 void cGamePlayServices::initLevelStage2() { cGameLevels::initLevelStage2(); }
 void cGamePlayServices::createWalkerSlots() {}  // Scaffolding: the walkers come with the levels' items.
-void cGamePlayServices::initShooterPosition() { cGameLevelSupport::initShooterPosition(); }
+void cGamePlayServices::initShooterPosition() {
+  cGameLevelSupport::initShooterPosition();
+  // Scaffolding: the launcher (issue 25) sets its dead line from its own y; until then it stands where the launcher puts it.
+  getStatics()->s_deadLineY = kPlayAreaHeight - kDeadLineAboveLauncher;
+}
 void cGamePlayServices::initSceneActorSprites() {}  // Scaffolding: the scene actors come with the levels' items.
 void cGamePlayServices::releaseLevelObjects() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::releaseWalkers() {}  // Scaffolding: comes with the levels' items.
