@@ -18,6 +18,26 @@
 #include "platform/file.h"
 #include "runtime/constants.h"
 
+namespace playtest {
+
+// Runs target as the loading state does (entry, then one step per frame) to its end; answers
+// the frames it took (at most 100).
+inline int runTarget(jint target) {
+  StaticClass* s = getStatics();
+  s->s_loadTarget = target;
+  s->s_textScrollY = 0;
+  s->s_loadingDone = 0;
+  s->s_loadStepCount = cGameLoading::getLoadStepCount(target);
+  int frames = 0;
+  while (!getStatics()->s_loadingDone && frames < 100) {
+    cGameLoading::runLoadingStep();
+    ++frames;
+  }
+  return frames;
+}
+
+}  // namespace playtest
+
 class PlayFixture : public SpriteFixture {
  protected:
   static constexpr jint kFieldTop = 7;
@@ -120,21 +140,7 @@ class PlayFixture : public SpriteFixture {
 
   static ASprite* slot(jint i) { return static_cast<ASprite*>((*getStatics()->s_sprites)[i]); }
 
-  // Runs target as the loading state does (entry, then one step per frame) to its end; answers
-  // the frames it took (at most 100).
-  static int runTarget(jint target) {
-    StaticClass* s = getStatics();
-    s->s_loadTarget = target;
-    s->s_textScrollY = 0;
-    s->s_loadingDone = 0;
-    s->s_loadStepCount = cGameLoading::getLoadStepCount(target);
-    int frames = 0;
-    while (!getStatics()->s_loadingDone && frames < 100) {
-      cGameLoading::runLoadingStep();
-      ++frames;
-    }
-    return frames;
-  }
+  static int runTarget(jint target) { return playtest::runTarget(target); }
 
   // Both heaps' bytes in use after a full collection.
   static jlong heapInUse() {
