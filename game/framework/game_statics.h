@@ -431,22 +431,6 @@ class ASprite;
   VAL(jint, s_gridWave, 0)                                         \
   VAL(jint, s_gridWaveCount, 0)                                    \
   VAL(jint, s_boardLooksChanged, 0)                                \
-  /* Level grid: the bunches and bubbles of the wave, as read */   \
-  VAL(jint, s_gridBubbleCount, 0)                                  \
-  REF(ByteArray, s_gridBubbleBunch)                                \
-  REF(ByteArray, s_gridBubbleColumn)                               \
-  REF(ByteArray, s_gridBubbleRow)                                  \
-  REF(IntArray, s_gridBubbleKind)                                  \
-  REF(IntArray, s_gridBubbleFlags)                                 \
-  REF(IntArray, s_gridBubbleLookDelay)                             \
-  REF(IntArray, s_gridBubbleSpecialSlot)                           \
-  REF(IntArray, s_gridBunchType)                                   \
-  REF(ObjectArray, s_gridBunchParams)                              \
-  REF(IntArray, s_gridBunchOriginX)                                \
-  REF(IntArray, s_gridBunchOriginY)                                \
-  REF(IntArray, s_gridBunchStartX)                                 \
-  REF(IntArray, s_gridBunchStartY)                                 \
-  REF(IntArray, s_gridBunchInitialCount)                           \
   VAL(jint, s_incomingSlotCount, 0)                                \
   VAL(jint, s_specialCount, 0)                                     \
   REF(IntArray, s_specialState)                                    \

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "game/framework/testing/pack_files.h"
+#include "game/board/board.h"
 #include "game/levels/level_data.h"
+#include "game/sprites/actors.h"
 #include "game/sprites/testing/sprite_fixture.h"
 #include "runtime/array.h"
 #include "runtime/runtime_context.h"
@@ -27,6 +29,8 @@ TEST_F(BundledLevelsTest, EveryLevelReadsToTheEndOfItsEntry) {
     for (jint level = 0; level < (*s->s_levelsPerWorld)[world]; ++level) {
       const std::string where = "world " + std::to_string(world) + " level " + std::to_string(level);
       std::string log = packtest::logged([&] {
+        // A fresh actor pool for each level, as the loading chain makes at every level load.
+        cActor::createPool();
         cGameLevels::loadLevel(level, world);
         s->s_levelOptionalSprites = newBoolArray(kOptionalSpriteCount);
         cGameLevels::readLevelMode0Data();
@@ -41,7 +45,7 @@ TEST_F(BundledLevelsTest, EveryLevelReadsToTheEndOfItsEntry) {
       if (s->s_levelType == kLevelTypeTrack && rest.find(chain) != std::string::npos) rest.clear();
       EXPECT_EQ(rest, "") << where;
       if (s->s_levelType == kLevelTypeGrid || s->s_levelType == kLevelTypeDescending) {
-        EXPECT_GT(s->s_gridBubbleCount, 0) << where;
+        EXPECT_GT(s->s_liveBubbleCount, 0) << where;
       }
       EXPECT_LE(s->s_colourScriptLength, 20) << where;
       types.insert(s->s_levelType);

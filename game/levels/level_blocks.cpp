@@ -4,11 +4,11 @@
 // the start state of its level type; it leaves the cursor where the colour script begins.
 #include <algorithm>
 
+#include "game/board/board.h"
 #include "game/framework/data_cursor.h"
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
-#include "game/levels/level_grid.h"
 #include "runtime/array.h"
 #include "runtime/log.h"
 #include "runtime/runtime_context.h"
@@ -140,11 +140,12 @@ void cGameLevels::parseLevelParams(ByteArray* data) {
   s->s_type2PopCount = 0;
 
   // The anchor row: eleven shells in row 0 of bunch 0, columns -5 to 5, at the top middle.
-  levelgrid::placeBubble(0, 0, 0, kBubbleKindShell, kType2AnchorFlags);
-  levelgrid::setBunchOrigin(0, s->s_screenWidth >> 1, anchorY);
+  // The origin is set first so that every shell, the anchor too, stands at its cell from the start.
+  cGameBoard::setBunchOrigin(0, jshl(s->s_screenWidth >> 1, 16), jshl(anchorY, 16));
+  cGameBoard::createBubbleAt(kBubbleKindShell, 0, 0, 0, kType2AnchorFlags);
   for (jint k = 1; k <= kType2AnchorHalfWidth; ++k) {
-    levelgrid::placeBubble(0, k, 0, kBubbleKindShell, kType2AnchorFlags);
-    levelgrid::placeBubble(0, -k, 0, kBubbleKindShell, kType2AnchorFlags);
+    cGameBoard::createBubbleAt(kBubbleKindShell, 0, k, 0, kType2AnchorFlags);
+    cGameBoard::createBubbleAt(kBubbleKindShell, 0, -k, 0, kType2AnchorFlags);
   }
 
   s->s_type2RowsMade = 0;
@@ -160,7 +161,7 @@ void cGameLevels::parseLevelParams(ByteArray* data) {
   s->s_type2RowDelay = q + 1;
   s->s_counter3780 = -(q + 1);
   s->s_type2NoticeMs = 0;
-  // Scaffolding: the board census comes with the level-types issue (31).
+  cGameCensus::countBoardBubbles();
 }
 
 void cGameLevels::parseLevelType4(ByteArray* data) {

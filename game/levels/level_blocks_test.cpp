@@ -9,14 +9,7 @@ using levels::Entry;
 
 namespace {
 
-class LevelBlocksTest : public LevelFixture {
- protected:
-  void SetUp() override {
-    LevelFixture::SetUp();
-    cGameLevels::createGridBubbles();
-    cGameLevels::createGridBunches();
-  }
-};
+class LevelBlocksTest : public LevelFixture {};
 
 // One 25-byte stage: colours, row limit, the special kinds and the rest numbered from 50.
 void stage(Entry& e, int rowLimit, std::vector<int> kinds = {0, 0, 0, 0, 0}) {
@@ -36,6 +29,7 @@ TEST_F(LevelBlocksTest, StageTable) {
     stage(e, 3, {8, 40, 6, 6, 6});
     e.s8(42);
     st()->s_ceilingY = 40;
+    cGameBoard::resetBubblePool();
     std::string log = packtest::logged([&] { parseBlock(e, cGameLevels::parseLevelParams); });
     StaticClass* s = st();
     EXPECT_EQ(cursor(), (jint)e.size() - 1);
@@ -58,10 +52,13 @@ TEST_F(LevelBlocksTest, StageTable) {
       anchor.push_back({0, -k, 0, 39});
     }
     EXPECT_EQ(gridBubbles(), anchor);
-    EXPECT_EQ((*s->s_gridBubbleFlags)[3], 0x400004);
-    EXPECT_EQ((*s->s_gridBunchOriginX)[0], 240 << 16);
-    EXPECT_EQ((*s->s_gridBunchOriginY)[0], 25 << 16);
-    cGameLevels::createGridBubbles();
+    EXPECT_EQ(gridBubbleList()[3]->m_flags & 0x400004, 0x400004);
+    EXPECT_EQ(cGameBoard::bunch(0)->m_x, 240 << 16);
+    EXPECT_EQ(cGameBoard::bunch(0)->m_y, 25 << 16);
+    // Every shell stands in its cell of the top row, 25 px down, the centre one included.
+    EXPECT_EQ(gridBubbleList()[0]->m_py, 25);
+    EXPECT_EQ(gridBubbleList()[0]->m_px, 240);
+    EXPECT_EQ(gridBubbleList()[1]->m_px, 240 + 37);
   }
 }
 

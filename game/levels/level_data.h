@@ -46,10 +46,9 @@
 // once and reads on to the end of its records. A divisor from the data that is 0 is refused
 // (logged, taken as 1). An index that the data gives into a table is checked before it is used.
 //
-// Until the bubble board exists, the grid keeps the wave's bubbles and the bunches' settings as
-// read, in the s_grid... statics (one entry per bubble of the pool, one per bunch), and the
-// operations of the board, the level rules, the bosses and the HUD that these parsers call stand
-// as one-line scaffolding that names the issue that builds each.
+// The grid's bunches are the board's clusters and its bubbles come from the board's pool; the
+// operations of the level rules, the bosses and the HUD that these parsers call stand as one-line
+// scaffolding that names the issue that builds each.
 #pragma once
 
 #include "runtime/jtypes.h"
@@ -142,14 +141,8 @@ struct cGameLevels {
   // The trigger rules at the cursor: each record stored repeat times while the table has room.
   static void loadTriggers(ByteArray* data);
 
-  // ---- the grid's bubble pool and bunch table, until the board takes them over ----
+  // ---- special-bubble slots ----
 
-  // A new empty pool of the grid's bubbles.
-  static void createGridBubbles();
-  // Ten bunches with no settings.
-  static void createGridBunches();
-  // The next free bubble of the pool, or -1 when all are in use.
-  static jint allocGridBubble();
   // Five empty special-bubble slots.
   static void createSpecialSlots();
 };

@@ -1,9 +1,10 @@
-// The bunch grid of level types 0 and 3, and the grid's pool of bubbles and table of bunches.
+// The bunch grid of level types 0 and 3: the wave's bunches set up on the board's clusters and
+// their bubbles taken from the board's pool.
+#include "game/board/board.h"
 #include "game/framework/data_cursor.h"
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
-#include "game/levels/level_grid.h"
 #include "runtime/array.h"
 #include "runtime/log.h"
 #include "runtime/runtime_context.h"
@@ -23,19 +24,25 @@ constexpr jint kType3StepPixels = 26;
 // The top line of the field lies this far below the anchor row of a level's first bunch.
 constexpr jint kAnchorAboveCeiling = 15;
 
-// Settings of bunch b as its record gives them: the type, the five parameters and the origin,
-// which is also the start origin (16.16).
+// Settings of cluster c as its record gives them: the type, the five parameters (the cluster's
+// next five fields in order) and the origin, which is also the start origin.
 void setBunch(jint b, jint type, const jint (&params)[kBunchParamCount], jint x, jint y) {
-  StaticClass* s = getStatics();
-  put(s->s_gridBunchType, b, type);
-  IntArray* p = levelread::row<IntArray>(s->s_gridBunchParams, b);
-  for (jint i = 0; i < kBunchParamCount; ++i) put(p, i, params[i]);
-  levelgrid::setBunchOrigin(b, x, y);
-  put(s->s_gridBunchInitialCount, b, 0);
+  cGame_CBubbleBunch* c = cGameBoard::bunch(b);
+  if (!c) {
+    logMessage("level data: no cluster %d for a bunch record", b);
+    return;
+  }
+  c->m_type = type;
+  c->m_partner = params[0];
+  c->m_colourA = params[1];
+  c->m_colourB = params[2];
+  c->m_period = params[3];
+  c->m_variant = params[4];
+  cGameBoard::setBunchOrigin(b, jshl(x, 16), jshl(y, 16));
 }
 
-// Registers bubble slot in the next special-bubble slot, when one is left.
-void registerSpecialBubble(jint slot) {
+// Registers bubble b in the next special-bubble slot, when one is left.
+void registerSpecialBubble(Bubble* b) {
   StaticClass* s = getStatics();
   const jint k = s->s_specialCount;
   if (k >= kSpecialSlotCapacity || !levelread::has(s->s_specialState, k)) {
@@ -48,75 +55,25 @@ void registerSpecialBubble(jint slot) {
   put(s->s_specialFlag, k, 1);
   put(s->s_specialGroup, k, -1);
   put(s->s_specialProgress, k, 0);
-  put(s->s_gridBubbleSpecialSlot, slot, k);
+  b->m_specialSlot = k;
   s->s_specialCount = k + 1;
 }
 
+// A later wave's bubble shows the shell look first and turns into its kind after delay updates.
+void startLaterWaveLook(Bubble* b, jint delay) {
+  StaticClass* s = getStatics();
+  b->m_shownFrame = kBubbleKindShell;
+  if (b->m_parent) {
+    b->m_parent->restartLookTransition(delay);
+    return;
+  }
+  b->m_lookFrom = kBubbleKindShell;
+  b->m_lookStep = kLaterWaveLookState;
+  b->m_lookDelay = delay;
+  s->s_boardLooksChanged = 1;
+}
+
 }  // namespace
-
-namespace levelgrid {
-
-void setBunchOrigin(jint b, jint x, jint y) {
-  StaticClass* s = getStatics();
-  put(s->s_gridBunchOriginX, b, x << 16);
-  put(s->s_gridBunchOriginY, b, y << 16);
-  put(s->s_gridBunchStartX, b, x << 16);
-  put(s->s_gridBunchStartY, b, y << 16);
-}
-
-jint placeBubble(jint bunch, jint column, jint row, jint kind, jint flags) {
-  const jint slot = cGameLevels::allocGridBubble();
-  if (slot >= 0) fillBubble(slot, bunch, column, row, kind, flags);
-  return slot;
-}
-
-void fillBubble(jint slot, jint bunch, jint column, jint row, jint kind, jint flags) {
-  StaticClass* s = getStatics();
-  put(s->s_gridBubbleBunch, slot, bunch);
-  put(s->s_gridBubbleColumn, slot, column);
-  put(s->s_gridBubbleRow, slot, row);
-  put(s->s_gridBubbleKind, slot, kind);
-  put(s->s_gridBubbleFlags, slot, flags);
-  put(s->s_gridBubbleLookDelay, slot, -1);
-  put(s->s_gridBubbleSpecialSlot, slot, -1);
-  put(s->s_gridBunchInitialCount, bunch, get(s->s_gridBunchInitialCount, bunch) + 1);
-  // Scaffolding: the bubble's cell, pixel position and spatial cell come with the bubble board (issue 24).
-}
-
-}  // namespace levelgrid
-
-void cGameLevels::createGridBubbles() {
-  StaticClass* s = getStatics();
-  s->s_gridBubbleCount = 0;
-  s->s_gridBubbleBunch = newByteArray(kBubblePoolSize);
-  s->s_gridBubbleColumn = newByteArray(kBubblePoolSize);
-  s->s_gridBubbleRow = newByteArray(kBubblePoolSize);
-  s->s_gridBubbleKind = newIntArray(kBubblePoolSize);
-  s->s_gridBubbleFlags = newIntArray(kBubblePoolSize);
-  s->s_gridBubbleLookDelay = newIntArray(kBubblePoolSize);
-  s->s_gridBubbleSpecialSlot = newIntArray(kBubblePoolSize);
-}
-
-void cGameLevels::createGridBunches() {
-  StaticClass* s = getStatics();
-  s->s_gridBunchType = newIntArray(kBunchCount);
-  const jint counts[2] = {kBunchCount, kBunchParamCount};
-  s->s_gridBunchParams = static_cast<ObjectArray*>(multianewarray("[[I", counts, 2));
-  s->s_gridBunchOriginX = newIntArray(kBunchCount);
-  s->s_gridBunchOriginY = newIntArray(kBunchCount);
-  s->s_gridBunchStartX = newIntArray(kBunchCount);
-  s->s_gridBunchStartY = newIntArray(kBunchCount);
-  s->s_gridBunchInitialCount = newIntArray(kBunchCount);
-}
-
-jint cGameLevels::allocGridBubble() {
-  StaticClass* s = getStatics();
-  if (!s->s_gridBubbleFlags) createGridBubbles();
-  const jint slot = s->s_gridBubbleCount;
-  if (!levelread::has(s->s_gridBubbleFlags, slot)) return -1;
-  s->s_gridBubbleCount = slot + 1;
-  return slot;
-}
 
 void cGameLevels::createSpecialSlots() {
   StaticClass* s = getStatics();
@@ -131,9 +88,6 @@ void cGameLevels::createSpecialSlots() {
 
 void cGameLevels::parseLevelGrid(ByteArray* data) {
   StaticClass* s = getStatics();
-  // The wave is built on a field whose bubbles are gone: the grid's pool starts empty.
-  s->s_gridBubbleCount = 0;
-  if (!s->s_gridBunchType) createGridBunches();
   const bool laterWave = s->s_gridWave > 0 && s->s_levelScript != 2;
 
   const jint records = levelread::recordCount(data, R::readByte(data), kBunchRecordBytes, "bunch");
@@ -165,8 +119,8 @@ void cGameLevels::parseLevelGrid(ByteArray* data) {
         levelread::skip(kBubbleRecordBytes);
         continue;
       }
-      const jint slot = cGameLevels::allocGridBubble();
-      if (slot < 0) {
+      Bubble* bubble = s->s_liveBubbleCount < kBubblePoolSize ? cGameBoard::allocBubble() : nullptr;
+      if (!bubble) {
         // The pool is full: the rest of the wave gets no bubbles, but every record is still read
         // so the colour script and the trigger rules after the grid are read from their place.
         if (!poolFullLogged) {
@@ -180,7 +134,7 @@ void cGameLevels::parseLevelGrid(ByteArray* data) {
       const jint column = R::readByte(data);
       const jint row = R::readByte(data);
       jint kind = R::readByte(data);
-      jint flags = R::readInt(data);
+      const jint flags = R::readInt(data);
 
       if (flags & (kBubbleFlagCollectible | kBubbleFlagCollectible2)) {
         const jint c = s->s_levelCollectible;
@@ -189,31 +143,41 @@ void cGameLevels::parseLevelGrid(ByteArray* data) {
           kind = (flags & kBubbleFlagCollectible) ? kBubbleKindCollectible : kBubbleKindCollectible2;
         }
       }
+      bubble->m_kind = kind;
+      bubble->m_flags |= flags;
       if (flags & kBubbleFlagGoal0) put(s->s_tutorialGoalReached, 0, 0);
       if (flags & kBubbleFlagGoal1) put(s->s_tutorialGoalReached, 1, 0);
       if (flags & kBubbleFlagGoal2) put(s->s_tutorialGoalReached, 2, 0);
+      if (kind == kBubbleKindSpecial) registerSpecialBubble(bubble);
 
-      flags |= kBubbleFlagRing | kBubbleFlagDirty;
-      levelgrid::fillBubble(slot, b, column, row, kind, flags);
-      if (kind == kBubbleKindSpecial) registerSpecialBubble(slot);
-      if (laterWave) {
-        // The bubble shows the shell look first and turns into its kind after i updates.
-        put(s->s_gridBubbleLookDelay, slot, i);
-        s->s_boardLooksChanged = 1;
+      cGameBoard::putBubbleInCell(bubble, b, column, row);
+      bubble->m_flags |= kBubbleFlagRing;
+      bubble->syncPixelPos();
+      bubble->updateSpatialCell();
+      if (laterWave) startLaterWaveLook(bubble, i);
+    }
+    if (kept) {
+      cGameBoard::linkBigBubbles(b);
+      if (cGame_CBubbleBunch* c = cGameBoard::bunch(b)) {
+        c->m_prevCount = c->m_count;
+        c->m_placedCount = c->m_missCount = 0;
       }
     }
-    // Scaffolding: big bubbles are linked in their bunch by the bubble board (issue 24).
   }
   if (incoming > 0) {
     // Scaffolding: the incoming-bubble slots themselves come with the incoming-bubbles issue (32).
     s->s_incomingSlotCount = incoming;
   }
-  // Scaffolding: the bubbles' cell positions, the census and the shuffle come with the board (issues 24, 31).
+  for (jint i = 0; i < s->s_liveBubbleCount; ++i) {
+    if (Bubble* b = cGameBoard::liveBubble(i)) b->updateCellPosition();
+  }
+  cGameCensus::countBoardBubbles();
   s->s_bubblesPast90 = 0;
   s->s_bubblesInQuarter4 = 0;
   s->s_bubblesInQuarter3 = 0;
   s->s_bubblesInQuarter2 = 0;
   s->s_bubblesInQuarter1 = 0;
+  cGameBoard::shuffleLiveBubbles();
 }
 
 void cGameLevels::parseLevelType3(ByteArray* data) {
@@ -222,7 +186,8 @@ void cGameLevels::parseLevelType3(ByteArray* data) {
   parseLevelGrid(data);
   s->s_boardDirty = true;
   if (w >= 0 && w < kBunchCount) {
-    levelgrid::setBunchOrigin(w, s->s_screenWidth >> 1, s->s_ceilingY - kAnchorAboveCeiling);
+    cGameBoard::setBunchOrigin(w, jshl(s->s_screenWidth >> 1, 16),
+                               jshl(s->s_ceilingY - kAnchorAboveCeiling, 16));
   } else {
     logMessage("level data: wave %d names no bunch to move to the top", w);
   }

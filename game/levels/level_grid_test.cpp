@@ -14,12 +14,17 @@ class LevelGridTest : public LevelFixture {
  protected:
   void SetUp() override {
     LevelFixture::SetUp();
-    cGameLevels::createGridBubbles();
-    cGameLevels::createGridBunches();
     cGameLevels::createSpecialSlots();
   }
-  void parseGrid(const Entry& e) { parseBlock(e, cGameLevels::parseLevelGrid); }
-  static std::vector<int> bunchParams(jint b) { return rowValues<IntArray>(st()->s_gridBunchParams, b, 5); }
+  // A wave is built on a field whose bubbles are gone.
+  void parseGrid(const Entry& e) {
+    cGameBoard::resetBubblePool();
+    parseBlock(e, cGameLevels::parseLevelGrid);
+  }
+  static std::vector<int> bunchParams(jint b) {
+    const cGame_CBubbleBunch& c = *cGameBoard::bunch(b);
+    return {c.m_partner, c.m_colourA, c.m_colourB, c.m_period, c.m_variant};
+  }
 };
 
 TEST_F(LevelGridTest, BunchesOfEveryWaveGetSettingsOnlyTheWaveBuiltGetsBubbles) {
@@ -34,23 +39,32 @@ TEST_F(LevelGridTest, BunchesOfEveryWaveGetSettingsOnlyTheWaveBuiltGetsBubbles) 
   StaticClass* s = st();
   EXPECT_EQ(cursor(), (jint)e.size() - 1);
   EXPECT_EQ(s->s_gridWaveCount, 3);
-  EXPECT_EQ(values(s->s_gridBunchType, 3), (std::vector<int>{1, 0, 9}));
+  const auto type = [](const cGame_CBubbleBunch& c) { return c.m_type; };
+  EXPECT_EQ(bunchValues(3, type), (std::vector<int>{1, 0, 9}));
   EXPECT_EQ(bunchParams(0), (std::vector<int>{2, -3, 4, 1500, 5}));
   EXPECT_EQ(bunchParams(2), (std::vector<int>{1, 1, 1, -2, 1}));
-  EXPECT_EQ(values(s->s_gridBunchOriginX, 3), (std::vector<int>{240 << 16, 120 << 16, 480 << 16}));
-  EXPECT_EQ(values(s->s_gridBunchOriginY, 3), (std::vector<int>{160 << 16, 320 << 16, 640 << 16}));
-  EXPECT_EQ(values(s->s_gridBunchStartX, 3), values(s->s_gridBunchOriginX, 3));
-  EXPECT_EQ(values(s->s_gridBunchStartY, 3), values(s->s_gridBunchOriginY, 3));
+  const auto x = [](const cGame_CBubbleBunch& c) { return c.m_x; };
+  const auto y = [](const cGame_CBubbleBunch& c) { return c.m_y; };
+  EXPECT_EQ(bunchValues(3, x), (std::vector<int>{240 << 16, 120 << 16, 480 << 16}));
+  EXPECT_EQ(bunchValues(3, y), (std::vector<int>{160 << 16, 320 << 16, 640 << 16}));
+  EXPECT_EQ(bunchValues(3, [](const cGame_CBubbleBunch& c) { return c.m_targetX; }), bunchValues(3, x));
+  EXPECT_EQ(bunchValues(3, [](const cGame_CBubbleBunch& c) { return c.m_targetY; }), bunchValues(3, y));
   EXPECT_EQ(gridBubbles(), (std::vector<std::vector<int>>{{0, 0, 0, 1}, {0, 1, 0, 1}, {1, 3, 1, 4}}));
-  EXPECT_EQ(values(s->s_gridBunchInitialCount, 3), (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(bunchValues(3, [](const cGame_CBubbleBunch& c) { return c.m_prevCount; }),
+            (std::vector<int>{2, 1, 0}));
+  // Each bubble stands at its cell: bunch 1's cell (3, 1) is (2 * 3 + 1) x 18.5 px right of the
+  // origin and 33 px up.
+  const std::vector<Bubble*> placed = gridBubbleList();
+  EXPECT_EQ(placed[2]->m_px, 120 + 129);
+  EXPECT_EQ(placed[2]->m_py, 320 - 33);
   // The parser adds the ring and dirty flags; the first wave has no look change.
-  EXPECT_EQ((*s->s_gridBubbleFlags)[0], kBubbleFlagRing | kBubbleFlagDirty);
-  EXPECT_EQ(values(s->s_gridBubbleLookDelay, 3), (std::vector<int>{-1, -1, -1}));
+  EXPECT_EQ(placed[0]->m_flags & (kBubbleFlagRing | kBubbleFlagDirty), kBubbleFlagRing | kBubbleFlagDirty);
+  EXPECT_EQ(bubbleValues([](const Bubble& b) { return b.m_lookStep; }), (std::vector<int>{0, 0, 0}));
 
   s->s_gridWave = 1;
   parseGrid(e);
-  EXPECT_EQ(s->s_gridBubbleCount, 0);
-  EXPECT_EQ(values(s->s_gridBunchType, 3), (std::vector<int>{1, 0, 9}));
+  EXPECT_EQ(liveBubbles(), 0);
+  EXPECT_EQ(bunchValues(3, type), (std::vector<int>{1, 0, 9}));
 }
 
 TEST_F(LevelGridTest, LaterWavesStartWithTheShellLookUnlessTheTutorialRunsThem) {
@@ -62,8 +76,10 @@ TEST_F(LevelGridTest, LaterWavesStartWithTheShellLookUnlessTheTutorialRunsThem) 
     st()->s_levelScript = script;
     st()->s_boardLooksChanged = 0;
     parseGrid(e);
-    const std::vector<int> delays = script == 2 ? std::vector<int>{-1, -1, -1} : std::vector<int>{0, 1, 2};
-    EXPECT_EQ(values(st()->s_gridBubbleLookDelay, 3), delays) << script;
+    const std::vector<int> delays = script == 2 ? std::vector<int>{0, 0, 0} : std::vector<int>{0, 1, 2};
+    const std::vector<int> states = script == 2 ? std::vector<int>{0, 0, 0} : std::vector<int>{9, 9, 9};
+    EXPECT_EQ(bubbleValues([](const Bubble& b) { return b.m_lookDelay; }), delays) << script;
+    EXPECT_EQ(bubbleValues([](const Bubble& b) { return b.m_lookStep; }), states) << script;
     EXPECT_EQ(st()->s_boardLooksChanged, script == 2 ? 0 : 1);
   }
 }
@@ -84,7 +100,7 @@ TEST_F(LevelGridTest, CollectibleBubbles) {
     e.s8(1);
     levels::bunch(e, 0, 0, 0, 0, {}, {{0, 0, 4, c.flags}});
     parseGrid(e);
-    EXPECT_EQ((*st()->s_gridBubbleKind)[0], c.kind) << c.flags << " " << c.collectible << " " << c.found;
+    EXPECT_EQ(gridBubbleList().at(0)->m_kind, c.kind) << c.flags << " " << c.collectible << " " << c.found;
   }
 }
 
@@ -101,7 +117,8 @@ TEST_F(LevelGridTest, GoalFlagsSpecialSlotsAndIncomingSlots) {
   StaticClass* s = st();
   EXPECT_EQ(values(s->s_tutorialGoalReached), (std::vector<int>{0, 1, 0, 1, 1, 1}));
   EXPECT_EQ(s->s_specialCount, 5);
-  EXPECT_EQ(values(s->s_gridBubbleSpecialSlot, 8), (std::vector<int>{-1, -1, 0, 1, 2, 3, 4, -1}));
+  EXPECT_EQ(bubbleValues([](const Bubble& b) { return b.m_specialSlot; }),
+            (std::vector<int>{-1, -1, 0, 1, 2, 3, 4, -1}));
   EXPECT_EQ(values(s->s_specialGroup), std::vector<int>(5, -1));
   EXPECT_EQ(values(s->s_specialFlag), std::vector<int>(5, 1));
   EXPECT_NE(log.find("more than 5 special bubbles"), std::string::npos);
@@ -117,8 +134,9 @@ TEST_F(LevelGridTest, FullPoolReadsToTheEndOfTheRecords) {
   levels::bunch(e, 0, 0, 0, 0, {}, levels::line(90, 3));
   e.s8(42);
   std::string log = packtest::logged([&] { parseGrid(e); });
-  EXPECT_EQ(st()->s_gridBubbleCount, kBubblePoolSize);
-  EXPECT_EQ(values(st()->s_gridBunchInitialCount, 2), (std::vector<int>{100, 70}));
+  EXPECT_EQ(liveBubbles(), kBubblePoolSize);
+  EXPECT_EQ(bunchValues(2, [](const cGame_CBubbleBunch& c) { return c.m_prevCount; }),
+            (std::vector<int>{100, 70}));
   EXPECT_EQ(cursor(), (jint)e.size() - 1);
   size_t first = log.find("more than 170 bubbles");
   ASSERT_NE(first, std::string::npos);
@@ -129,11 +147,12 @@ TEST_F(LevelGridTest, FullPoolReadsToTheEndOfTheRecords) {
 TEST_F(LevelGridTest, OversizedAndTruncatedGrids) {
   Entry e;
   e.s8(12);
-  for (int b = 0; b < 12; ++b) levels::bunch(e, 0, 0, 0, b, {}, levels::line(b < 11 ? 1 : 190));
+  // Type 10: a plain cluster, whose anchor brings no ring of bubbles with it.
+  for (int b = 0; b < 12; ++b) levels::bunch(e, 0, 0, 0, 10, {}, levels::line(b < 11 ? 1 : 190));
   e.s8(42);
   std::string log = packtest::logged([&] { parseGrid(e); });
   EXPECT_EQ(cursor(), (jint)e.size() - 1);
-  EXPECT_EQ(st()->s_gridBubbleCount, 10);
+  EXPECT_EQ(liveBubbles(), 10);
   EXPECT_NE(log.find("12 bunches, only 10 kept"), std::string::npos);
 
   Entry cut;
@@ -142,7 +161,7 @@ TEST_F(LevelGridTest, OversizedAndTruncatedGrids) {
   cut.s16(0).s16(0).s8(0).s8(0).raw({0, 0, 0, 0, 0}).i32(0x7FFFFFFF).s8(1);
   log = packtest::logged([&] { parseGrid(cut); });
   EXPECT_NE(log.find("runs past the end"), std::string::npos);
-  EXPECT_EQ(st()->s_gridBubbleCount, 0);
+  EXPECT_EQ(liveBubbles(), 0);
 }
 
 TEST_F(LevelGridTest, DescendingFieldMovesTheWavesBunchToTheTop) {
@@ -155,18 +174,19 @@ TEST_F(LevelGridTest, DescendingFieldMovesTheWavesBunchToTheTop) {
   s->s_gridWave = 1;
   s->s_type3DropPending = true;
   s->s_type3SparkTimer = 9;
+  cGameBoard::resetBubblePool();
   parseBlock(e, cGameLevels::parseLevelType3);
-  EXPECT_EQ((*s->s_gridBunchOriginX)[1], 240 << 16);
-  EXPECT_EQ((*s->s_gridBunchOriginY)[1], 25 << 16);
-  EXPECT_EQ((*s->s_gridBunchStartY)[1], 25 << 16);
-  EXPECT_EQ((*s->s_gridBunchOriginX)[0], 48 << 16);
+  EXPECT_EQ(cGameBoard::bunch(1)->m_x, 240 << 16);
+  EXPECT_EQ(cGameBoard::bunch(1)->m_y, 25 << 16);
+  EXPECT_EQ(cGameBoard::bunch(1)->m_targetY, 25 << 16);
+  EXPECT_EQ(cGameBoard::bunch(0)->m_x, 48 << 16);
   EXPECT_TRUE(s->s_boardDirty);
   EXPECT_EQ(s->s_levelType3Value, 26);
   EXPECT_EQ(s->s_type3Offset, 640);
   EXPECT_EQ(s->s_type3ShownOffset, 640);
   EXPECT_FALSE(s->s_type3DropPending);
   EXPECT_EQ(s->s_type3SparkTimer, 0);
-  EXPECT_EQ(s->s_gridBubbleCount, 2);
+  EXPECT_EQ(liveBubbles(), 2);
 }
 
 }  // namespace

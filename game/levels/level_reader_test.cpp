@@ -193,7 +193,7 @@ TEST_F(LevelPackTest, MissingLevelsLoadEmpty) {
     EXPECT_EQ(st()->s_levelType, 0);
     log = packtest::logged([] { cGameLevels::startLevel(); });
     EXPECT_EQ(log.find("no data"), std::string::npos) << log;
-    EXPECT_EQ(st()->s_gridBubbleCount, 0);
+    EXPECT_EQ(liveBubbles(), 0);
     EXPECT_EQ(st()->s_triggerCount, 0);
   }
 }
@@ -214,14 +214,16 @@ TEST_F(LevelPackTest, WaveReloadBuildsTheLaterWave) {
   cGameLevels::loadLevel(1, 0);
   cGameLevels::startLevel();
   EXPECT_EQ(st()->s_gridWaveCount, 3);
-  EXPECT_EQ(st()->s_gridBubbleCount, 6);
+  EXPECT_EQ(liveBubbles(), 6);
   ByteArray* kept = st()->s_levelData;
   const jint body = st()->s_levelDataBodyPos;
 
+  // The field's bubbles are gone when the next wave is asked for.
+  cGameBoard::resetBubblePool();
   st()->s_gridWave = 2;
   cGameLevels::loadLevelData();
   EXPECT_EQ(gridBubbles(), (std::vector<std::vector<int>>{{2, 0, 0, 3}, {2, 1, 0, 3}, {2, 2, 0, 3}}));
-  EXPECT_EQ(values(st()->s_gridBubbleLookDelay, 3), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(bubbleValues([](const Bubble& b) { return b.m_lookDelay; }), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(st()->s_boardLooksChanged, 1);
   EXPECT_EQ(st()->s_levelData, kept);
   EXPECT_EQ(st()->s_levelDataBodyPos, body);

@@ -1,5 +1,6 @@
 // The level start: the field built from the level body, then the walls, the boss, the round's
 // counters and the play screen's actors. Both run at the first load and at every restart.
+#include "game/board/board.h"
 #include "game/framework/data_cursor.h"
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
@@ -86,8 +87,18 @@ void cGameLevels::startLevel() {
   ByteArray* data = s->s_levelData;
   s->s_dataCursor = s->s_levelDataBodyPos;
 
-  // Scaffolding: the board's own pool of 170 bubbles comes with the bubble-board issue (24).
-  createGridBubbles();
+  // The board's field update builds a level's next wave by re-reading the entry.
+  BoardHooks hooks = boardHooks();
+  hooks.loadNextWave = cGameLevels::loadLevelData;
+  setBoardHooks(hooks);
+
+  // The pool's 170 bubbles are made once and every one of them starts the level free, so a
+  // restart starts exactly like the first round.
+  cGameBoard::createBubblePool();
+  for (jint i = 0; i < kBubblePoolSize; ++i) {
+    if (Bubble* b = cGameBoard::poolBubble(i)) b->reset();
+  }
+  s->s_liveBubbleCount = 0;
   s->s_popBurstsActive = 0;
   createSpecialSlots();
 
@@ -100,8 +111,8 @@ void cGameLevels::startLevel() {
   s->s_shotsSinceRow = 0;
   s->s_shotsLostCount = 0;
 
-  // Scaffolding: the spatial grid and the ten bunch objects come with the bubble-board issue (24).
-  createGridBunches();
+  cGameBoard::clearSpatialGrid();
+  cGameBoard::createBunches();
 
   s->s_bubblePaintSprite = cGameSprites::spriteAt(kBubbleSprite);
   s->s_bubblePaintSprite2 = cGameSprites::spriteAt(kWallHitSprite);
@@ -121,7 +132,7 @@ void cGameLevels::startLevel() {
   }
 
   if (s->s_levelFlags & kLevelFlagColoursShown) {
-    // Scaffolding: setColoursHidden(false, true), every colour shown, comes with the bubble-board issue (24).
+    cGameBoard::setColoursHidden(false, true);
   }
 
   // The colour script, the first kind shot stored last; a script longer than the table keeps
@@ -136,7 +147,7 @@ void cGameLevels::startLevel() {
   }
 
   loadTriggers(data);
-  // Scaffolding: the field's height lines come with the bubble-board issue (24).
+  cGameBoard::computeFieldLines();
 }
 
 void cGameLevels::initLevelStage2() {

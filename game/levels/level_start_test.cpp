@@ -78,7 +78,7 @@ TEST_F(LevelStartTest, BodyIsReadInOrderAndTheRoundStartsClean) {
   });
   EXPECT_EQ(log.find("no data"), std::string::npos) << log;
   EXPECT_EQ(cursor(), (jint)e.size());
-  EXPECT_EQ(s->s_gridBubbleCount, 2);
+  EXPECT_EQ(liveBubbles(), 2);
   EXPECT_EQ(s->s_specialCount, 1);
   EXPECT_EQ(values(s->s_colourScript, 3), (std::vector<int>{1, 5, 2}));
   EXPECT_EQ(s->s_colourScriptLeft, 3);

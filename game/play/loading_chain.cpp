@@ -212,7 +212,7 @@ void startupStep(jint step) {
     case 9:
     case 12:
       closePack();
-      if (step == 9) callHook(h.createSpriteAnimPlayers);
+      if (step == 9) S::createSpriteAnimPlayers();
       break;
     case 7:
       openPack(kPackEffects);

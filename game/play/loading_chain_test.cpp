@@ -33,6 +33,14 @@ void recordReleaseGroup(jint g) { g_calls.push_back(-1000 - g); }
 void recordReleaseScreen(jint s) { g_calls.push_back(-2000 - s); }
 void recordHud() { g_calls.push_back(-1); }
 
+constexpr jlong kUnsplitFragmentRest = 8 + 32;
+
+void forgetLevelEffects() {
+  StaticClass* s = getStatics();
+  s->s_effectTable = s->s_effectTable3976 = nullptr;
+  s->s_effectActors = s->s_effectActors2 = s->s_effectList3992 = nullptr;
+}
+
 TEST_F(LoadingChainTest, MenuTargetsLoadTheirSlotsAndTheirReleaseGivesEverythingBack) {
   struct Case {
     jint load, release;
@@ -71,6 +79,8 @@ TEST_F(LoadingChainTest, MenuTargetsLoadTheirSlotsAndTheirReleaseGivesEverything
     runTarget(c.load);
     runTarget(c.release);
     for (jint i = 0; i < 63; ++i) (*getStatics()->s_sprites)[i] = nullptr;
+    // The level effects keep their tables until the next level's effects replace them.
+    forgetLevelEffects();
     const jlong before = heapInUse();
     g_calls.clear();
     EXPECT_EQ(runTarget(c.load), cGameLoading::getLoadStepCount(c.load));
@@ -81,7 +91,10 @@ TEST_F(LoadingChainTest, MenuTargetsLoadTheirSlotsAndTheirReleaseGivesEverything
     EXPECT_EQ(g_calls, c.released);
     EXPECT_EQ(loadedSlots(), c.staying);
     for (jint i : c.staying) (*getStatics()->s_sprites)[i] = nullptr;
-    EXPECT_LE(heapInUse(), before);
+    forgetLevelEffects();
+    // A block the second load placed in another free fragment may keep the fragment's unsplit
+    // rest (at most a header and 32 bytes) with it.
+    EXPECT_LE(heapInUse(), before + kUnsplitFragmentRest);
   }
 }
 
@@ -107,9 +120,8 @@ TEST_F(LoadingChainTest, StartupLoadFillsTheSlotsTablesAndPalette) {
 
 TEST_F(LoadingChainTest, LevelLoadThenLeaveAndTheRestartKeepsTheSprites) {
   StaticClass* s = getStatics();
-  s->s_levelType = 3;
+  serveLevels(3, 4);
   s->s_worldIndex = 2;
-  s->s_levelCollectible = 4;
   EXPECT_EQ(runTarget(LOAD_LEVEL), 21);
   const std::set<jint> level = {30, 33, 49, 55, 56, 57, 60};
   EXPECT_EQ(loadedSlots(), level);

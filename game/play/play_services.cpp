@@ -1,6 +1,11 @@
 #include "game/play/play_services.h"
 
+#include "game/board/board.h"
+#include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
+#include "game/levels/level_data.h"
+#include "game/sprites/effect_groups.h"
+#include "game/sprites/level_effects.h"
 #include "game/sprites/sound_channels.h"
 #include "runtime/array.h"
 #include "runtime/runtime_context.h"
@@ -11,6 +16,11 @@ namespace {
 PlayScreenHooks g_hooks;
 SoundFreeFunction g_freeSound = nullptr;
 
+// The play area's height during a level, and how far above its bottom the launcher's dead line
+// stands.
+constexpr jint kPlayAreaHeight = 640;
+constexpr jint kDeadLineAboveLauncher = 136;
+
 bool inRange(const Array* a, jint i) { return a && i >= 0 && i < a->m_length; }
 
 }  // namespace
@@ -20,11 +30,7 @@ const PlayScreenHooks& playScreenHooks() { return g_hooks; }
 void setSoundFreeFunction(SoundFreeFunction free) { g_freeSound = free; }
 
 jboolean cGamePlayServices::addScore(jint points, jboolean force) {
-  StaticClass* s = getStatics();
-  if (s->s_roundOver && !s->s_roundWon) return 0;
-  if (s->s_playPhase != 9 && !force) return 0;
-  s->s_score += points;
-  return 1;
+  return cGameLevelSupport::addScore(points, force);
 }
 
 void cGamePlayServices::setSoftKeys(jint right, jint left, jboolean flag) {
@@ -40,19 +46,10 @@ jboolean cGamePlayServices::isCollectibleFound(jint n) {
 }
 
 jboolean cGamePlayServices::isScoredAwardId(jint award) {
-  IntArray* ids = getStatics()->s_scoredAwardIds;
-  for (jint i = 0; ids && i < ids->m_length; ++i) {
-    if ((*ids)[i] == award) return 1;
-  }
-  return 0;
+  return cGameLevelSupport::isScoredAwardId(award);
 }
 
-jboolean cGamePlayServices::takeWorld0EndNotice() {
-  StaticClass* s = getStatics();
-  if (s->s_levelIndex != 12 || s->s_worldIndex != 0 || s->s_world0EndNoticeShown) return 0;
-  s->s_world0EndNoticeShown = 1;
-  return 1;
-}
+jboolean cGamePlayServices::takeWorld0EndNotice() { return cGameLevelSupport::takeWorld0EndNotice(); }
 
 jint cGamePlayServices::pickRandomUnlockedWorld() {
   StaticClass* s = getStatics();
@@ -76,32 +73,45 @@ void cGamePlayServices::freeSound(jint sound) {
 
 // ---- data loaders ----
 
-void cGamePlayServices::loadGameTables() {}  // Scaffolding: the game tables' loader comes with issue 20.
-void cGamePlayServices::loadTutorialTables() {}  // Scaffolding: comes with issue 20.
-void cGamePlayServices::loadBossTable() {}  // Scaffolding: comes with issue 20.
-void cGamePlayServices::loadLevelRamp() {}  // Scaffolding: comes with issue 20.
-void cGamePlayServices::loadWorldMusicTables() {}  // Scaffolding: comes with issue 20.
-void cGamePlayServices::loadSounds() {}  // Scaffolding: the sounds' loader comes with issue 20.
-void cGamePlayServices::loadHintMessages() {}  // Scaffolding: comes with issue 20.
-void cGamePlayServices::loadTutorial(jint) {}  // Scaffolding: comes with issue 20.
-void cGamePlayServices::initLevelEffects(jboolean, jint) {}  // Scaffolding: comes with issue 20.
-void cGamePlayServices::loadEffectDefinitions(ByteArray*) {}  // Scaffolding: the effect groups come with issue 18.
-jint cGamePlayServices::findTable3572Value(jint, jint) { return -1; }  // Scaffolding: the tutorial table comes with issue 20.
-jint cGamePlayServices::findTable2664Value(jint, jint) { return -1; }  // Scaffolding: the boss table comes with issue 20.
+void cGamePlayServices::loadGameTables() { cGameData::loadGameTables(); }
+void cGamePlayServices::loadTutorialTables() { cGameData::loadTutorialTables(); }
+void cGamePlayServices::loadBossTable() { cGameData::loadBossTable(); }
+void cGamePlayServices::loadLevelRamp() { cGameData::loadLevelRamp(); }
+void cGamePlayServices::loadWorldMusicTables() { cGameData::loadWorldMusicTables(); }
+void cGamePlayServices::loadSounds() { cGameData::loadSounds(); }
+void cGamePlayServices::loadHintMessages() { cGameData::loadHintMessages(); }
+void cGamePlayServices::loadTutorial(jint record) { cGameData::loadTutorial(record); }
+void cGamePlayServices::initLevelEffects(jboolean reuse, jint theme) {
+  cGameLevelEffects::initLevelEffects(reuse, theme);
+}
+void cGamePlayServices::loadEffectDefinitions(ByteArray* bytes) {
+  cGameEffects::loadEffectDefinitions(bytes);
+}
+void cGamePlayServices::createSpriteAnimPlayers() { cGameEffects::createSpriteAnimPlayers(); }
+jint cGamePlayServices::findTable3572Value(jint world, jint level) {
+  return cGameData::findTable3572Value(world, level);
+}
+jint cGamePlayServices::findTable2664Value(jint world, jint level) {
+  return cGameData::findTable2664Value(world, level);
+}
 
 // ---- levels, items, walkers and bosses ----
 
-void cGamePlayServices::loadLevel(jint, jint) {}  // Scaffolding: the level reader comes with issue 21.
-void cGamePlayServices::readLevelMode0Data() {}  // Scaffolding: comes with issue 21.
-void cGamePlayServices::startLevel() {}  // Scaffolding: the level start comes with issue 21.
-void cGamePlayServices::initLevelStage2() { getStatics()->s_playPhase = 0; }  // Scaffolding: the rest comes with issue 21.
+void cGamePlayServices::loadLevel(jint level, jint world) { cGameLevels::loadLevel(level, world); }
+void cGamePlayServices::readLevelMode0Data() { cGameLevels::readLevelMode0Data(); }
+void cGamePlayServices::startLevel() { cGameLevels::startLevel(); }
+void cGamePlayServices::initLevelStage2() { cGameLevels::initLevelStage2(); }
 void cGamePlayServices::createWalkerSlots() {}  // Scaffolding: the walkers come with the levels' items.
-void cGamePlayServices::initShooterPosition() {}  // Scaffolding: the launcher comes with issue 24.
+void cGamePlayServices::initShooterPosition() {
+  cGameLevelSupport::initShooterPosition();
+  // Scaffolding: the launcher (issue 25) sets its dead line from its own y; until then it stands where the launcher puts it.
+  getStatics()->s_deadLineY = kPlayAreaHeight - kDeadLineAboveLauncher;
+}
 void cGamePlayServices::initSceneActorSprites() {}  // Scaffolding: the scene actors come with the levels' items.
 void cGamePlayServices::releaseLevelObjects() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::releaseWalkers() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::releaseIncomingProjectiles() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::endSpecialSlots() {}  // Scaffolding: the special bubbles come with issue 24.
+void cGamePlayServices::endSpecialSlots() {}  // Scaffolding: the special bubbles come with the special slots (issue 32).
 void cGamePlayServices::notifyBossLevelEnd() {}  // Scaffolding: the bosses come later.
 void cGamePlayServices::playSceneActorsRoundEnd(jboolean) {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::updateTutorialScript() {}  // Scaffolding: the tutorial script comes later.
@@ -117,7 +127,7 @@ void cGamePlayServices::updateItemDrop() {}  // Scaffolding: comes with the leve
 void cGamePlayServices::updateItemThrower() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::updateWalkers() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::updateIncomingBubbles() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::showComboText() {}  // Scaffolding: comes with the levels' items.
+void cGamePlayServices::showComboText() { cGameLevelSupport::showComboText(); }
 void cGamePlayServices::evalTriggers() {}  // Scaffolding: the trigger rules come later.
 void cGamePlayServices::updateThrowerBoss() {}  // Scaffolding: the bosses come later.
 void cGamePlayServices::updateBossType1() {}  // Scaffolding: the bosses come later.
@@ -126,8 +136,10 @@ void cGamePlayServices::updateBossType3() {}  // Scaffolding: the bosses come la
 
 // ---- the board ----
 
-void cGamePlayServices::dropBunch(jint, jboolean) {}  // Scaffolding: the board comes with issue 24.
-void cGamePlayServices::resetBubbleSprites() {}  // Scaffolding: comes with issue 24.
-void cGamePlayServices::replaceShooterBubbleActors() {}  // Scaffolding: comes with issue 24.
-void cGamePlayServices::paintPlayfield(jint, jint, jint) {}  // Scaffolding: comes with issue 24.
-void cGamePlayServices::updateField() {}  // Scaffolding: the field's update comes with issue 24.
+void cGamePlayServices::dropBunch(jint bunch, jboolean silent) { cGameBoard::dropBunch(bunch, silent); }
+void cGamePlayServices::resetBubbleSprites() { cGameBoard::resetBubbleSprites(); }
+void cGamePlayServices::replaceShooterBubbleActors() {}  // Scaffolding: the shooter's bubbles come with the launcher (issue 25).
+void cGamePlayServices::paintPlayfield(jint toBackdrop, jint darken, jint colour) {
+  cGameBoard::paintPlayfield(toBackdrop != 0, darken != 0, colour);
+}
+void cGamePlayServices::updateField() { cGameBoard::updateField(); }

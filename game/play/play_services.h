@@ -24,7 +24,6 @@ struct PlayScreenHooks {
   void (*releaseScreenPlayers)(jint screen) = nullptr;
   void (*releaseTemplatePlayers)(jint group) = nullptr;
   void (*clearLevelMapPlayers)() = nullptr;
-  void (*createSpriteAnimPlayers)() = nullptr;
   // Actors that the screens own.
   void (*releaseEffectActors)() = nullptr;
   void (*releaseSceneActors)() = nullptr;
@@ -85,6 +84,7 @@ struct cGamePlayServices {
   static void loadTutorial(jint record);
   static void initLevelEffects(jboolean reuse, jint theme);
   static void loadEffectDefinitions(ByteArray* bytes);
+  static void createSpriteAnimPlayers();
   static jint findTable3572Value(jint world, jint level);
   static jint findTable2664Value(jint world, jint level);
 

@@ -430,6 +430,8 @@ TEST_F(ScreensTest, LoadsRunTheirStepsAndWaitOnlyWithTipsOutsideAChain) {
   StaticClass* s = getStatics();
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.target);
+    // A level that was started opens its intro box: each load here begins with none open.
+    s->s_popupOpen = 0;
     s->s_loadChained = 0;
     s->s_loadTarget = c.target;
     s->s_targetState = c.targetState;

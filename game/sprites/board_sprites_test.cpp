@@ -95,10 +95,11 @@ TEST_F(BoardSpritesTest, TheFieldFrameGivesTheCeilingAndTheMargins) {
   IntArray* r = newIntArray(4);
   frame->getFrameRect(1, 0, r, 0);
   EXPECT_EQ((*r)[3], 40);
+  // The side rails are 0 px wide: the walls stand 18 px in from the screen's edges.
   frame->getFrameRect(1, 5, r, 0);
-  EXPECT_EQ((*r)[2], 8);
+  EXPECT_EQ((*r)[2], 0);
   frame->getFrameRect(1, 6, r, 0);
-  EXPECT_EQ((*r)[2], 8);
+  EXPECT_EQ((*r)[2], 0);
   frame->getFrameRect(1, 3, r, 0);  // the score's place lies inside the top bar
   EXPECT_GT((*r)[2], 0);
   EXPECT_LE((*r)[1] + (*r)[3], 40);

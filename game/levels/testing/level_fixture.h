@@ -1,5 +1,6 @@
 // Test support for the level parsers: level entries written by the test itself and a fixture
-// with the game's statics, the 480 x 640 play area of a level load and packs served from memory.
+// with the game's statics, the 480 x 640 play area of a level load, the board's pool and clusters
+// and packs served from memory.
 //
 //   levels::Header h;
 //   h.type = 0;
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/board.h"
 #include "game/levels/level_data.h"
 #include "game/sprites/testing/sprite_fixture.h"
 #include "runtime/array.h"
@@ -122,6 +124,8 @@ class LevelFixture : public SpriteFixture {
     s->s_screenWidth = 480;
     s->s_screenHeight = 640;
     s->s_collectibles = newIntArray(15);
+    cGameBoard::createBubblePool();
+    cGameBoard::createBunches();
   }
 
   static StaticClass* st() { return getStatics(); }
@@ -146,16 +150,36 @@ class LevelFixture : public SpriteFixture {
   }
   static jint cursor() { return getStatics()->s_dataCursor; }
 
-  // The grid's bubbles as (bunch, column, row, kind) rows.
-  static std::vector<std::vector<int>> gridBubbles() {
-    StaticClass* s = getStatics();
-    std::vector<std::vector<int>> out;
-    for (jint i = 0; i < s->s_gridBubbleCount; ++i) {
-      out.push_back({(*s->s_gridBubbleBunch)[i], (*s->s_gridBubbleColumn)[i],
-                     (*s->s_gridBubbleRow)[i], (*s->s_gridBubbleKind)[i]});
+  // The board's cluster bubbles, cluster by cluster in the order they were placed.
+  static std::vector<Bubble*> gridBubbleList() {
+    std::vector<Bubble*> out;
+    for (jint i = 0; i < kBunchCount; ++i) {
+      cGame_CBubbleBunch* c = cGameBoard::bunch(i);
+      for (jint k = 0; c && k < c->m_count; ++k) out.push_back(c->bubbleAt(k));
     }
     return out;
   }
+  // The same as (bunch, column, row, kind) rows.
+  static std::vector<std::vector<int>> gridBubbles() {
+    std::vector<std::vector<int>> out;
+    for (Bubble* b : gridBubbleList()) out.push_back({b->m_bunch, b->m_col, b->m_row, b->m_kind});
+    return out;
+  }
+  // One field of the first n clusters.
+  template <class F>
+  static std::vector<int> bunchValues(jint n, F field) {
+    std::vector<int> out;
+    for (jint i = 0; i < n; ++i) out.push_back((int)field(*cGameBoard::bunch(i)));
+    return out;
+  }
+  // One field of every cluster bubble, in the order of gridBubbleList.
+  template <class F>
+  static std::vector<int> bubbleValues(F field) {
+    std::vector<int> out;
+    for (Bubble* b : gridBubbleList()) out.push_back((int)field(*b));
+    return out;
+  }
+  static jint liveBubbles() { return getStatics()->s_liveBubbleCount; }
   template <class A>
   static std::vector<int> values(A* a, jint n = -1) {
     std::vector<int> out;

@@ -722,6 +722,12 @@ def build_field_frame(defn, what):
         bar = Image.alpha_composite(bar, layer)
     bar = art.line(bar, [(0, ceiling - 1.5), (sw, ceiling - 1.5)], trim + (255,), 2.2)
     bar = art.line(bar, [(0, 0.6), (sw, 0.6)], art.lighter(bar_top, 0.3) + (255,), 1.0)
+    # A side without a margin keeps its rail as a thin post at the end of the bar: the field
+    # below runs to the screen's edge, where the bubbles of a full row touch it.
+    for side, width in ((0, left), (1, right)):
+        if width == 0:
+            x = 1.5 if side == 0 else sw - 1.5
+            bar = art.line(bar, [(x, 0), (x, ceiling)], art.lighter(rail, 0.2) + (255,), 3.0)
     bar_piece = (art.reduce(bar), 0, 0)
 
     def rail_pic(w, flip):
@@ -737,11 +743,14 @@ def build_field_frame(defn, what):
                 px[x, y] = c + (255,)
         return img
 
-    left_piece = (rail_pic(left, False), 0, ceiling)
-    right_piece = (rail_pic(right, True), sw - right, ceiling)
+    pieces = [bar_piece]
+    if left > 0:
+        pieces.append((rail_pic(left, False), 0, ceiling))
+    if right > 0:
+        pieces.append((rail_pic(right, True), sw - right, ceiling))
     rects += [(0, ceiling, left, field_bottom - ceiling), (sw - right, ceiling, right, field_bottom - ceiling)]
     s.frame([bar_piece])
-    s.frame([bar_piece, left_piece, right_piece], rects)
+    s.frame(pieces, rects)
     s.set_anim(0, [(1, 1)])
     del sh
     return s

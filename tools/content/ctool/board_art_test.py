@@ -113,7 +113,7 @@ class BoardSpritesTest(unittest.TestCase):
 
     def test_the_field_frame_sets_the_ceiling_and_margins(self):
         rects = self.loaded[56].frames[1].rects
-        self.assertEqual((rects[0][3], rects[5][2], rects[6][2]), (40, 8, 8))
+        self.assertEqual((rects[0][3], rects[5][2], rects[6][2]), (40, 0, 0))
 
     def test_what_the_board_would_trip_over_stops_the_build(self):
         def drop_anim(loaded, a):

@@ -31,13 +31,14 @@ MAX_TUTORIAL_STEPS = 3
 BOSS_TYPES = 6
 MESSAGE_TEXT_BASE = 480
 
-# The play area while a level is set up and played, the dead line (launcher y 640 - 136) and the
-# side walls (the field margins of the board sprite are 0, so the walls are 18 px in).
+# The play area while a level is set up and played, the dead line (launcher y 640 - 136), the
+# side walls (the side rails of the field frame are 0 px wide, so the walls are 18 px in) and
+# the field's top (the height of the frame's top bar).
 PLAY_WIDTH, PLAY_HEIGHT = 480, 640
 DEAD_LINE_Y = 504
 BUBBLE_RADIUS = 18
 WALL_LEFT, WALL_RIGHT = 18, PLAY_WIDTH - 18
-CEILING_Y = 0
+CEILING_Y = 40
 TRACK_UNIT = 111
 
 # Bunch types whose decoration sprites only the bunch-type scan of a type-0 level asks for.

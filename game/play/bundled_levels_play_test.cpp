@@ -1,0 +1,267 @@
+// Every bundled level played through the real loading chain on the bundled archive: loaded and
+// started on the board and its intro played without a fault or a complaint; a level's first
+// frame painted to a picture; and rounds of shots taken straight from the pool, one won and one
+// lost.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/board/board.h"
+#include "game/framework/cgame.h"
+#include "game/framework/game_data.h"
+#include "game/framework/state_machine.h"
+#include "game/levels/level_data.h"
+#include "game/play/play_phases.h"
+#include "game/play/play_tick.h"
+#include "game/play/testing/play_fixture.h"
+#include "game/sprites/event_queue.h"
+#include "game/sprites/game_sprites.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/file.h"
+#include "platform/resource_archive.h"
+
+namespace {
+
+using playtest::runTarget;
+
+constexpr jint kFieldFrameSprite = 56;
+
+// The log without the lines about what the archive does not hold yet (packs and sprite entries
+// that later content fills in, and what is missing because of them) and about the track chains
+// that the level mechanics build.
+std::string withoutMissingContent(const std::string& log) {
+  static const char* const kExpected[] = {
+      ": no such resource", " asked for while no pack is open", "sprite data of 0 bytes",
+      "pack panels has no entry", "no sprite 4 for the blended palette",
+      "QXLibPlayer: the sprite has no animation", "on the track is not built yet",
+  };
+  std::string rest, line;
+  std::istringstream in(log);
+  while (std::getline(in, line)) {
+    bool expected = false;
+    for (const char* e : kExpected) expected |= line.find(e) != std::string::npos;
+    if (!expected) rest += line + "\n";
+  }
+  return rest;
+}
+
+class BundledLevelsPlayTest : public SpriteFixture {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
+    // The archive in a folder of its own, where the saved progress may be written too.
+    std::string pattern = (std::filesystem::temp_directory_path() / "zt-levels-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+    std::filesystem::copy_file("data.bar", m_folder + "/data.bar");
+    setProgramFolder(m_folder + "/");
+    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
+                              runGameStaticInitializersAfterLibrary);
+    setResourceOpener(getResourceAsStream);
+    setSleepHook([](jlong) {});
+    RuntimeFixture::SetUp();
+    cGameData::handleInitState(MSG_ENTER);
+    newCanvas(480, 640);
+    cGamePixelEffects::initPixelEffects();
+    cActor::createPool();
+    StaticClass* s = getStatics();
+    s->s_frameMs = 40;
+    s->s_collectibleCount = 15;
+    cGame::createProgressTables();
+    setPlayScreenHooks({});
+    m_startupLog = packtest::logged([] { runTarget(LOAD_STARTUP); });
+  }
+  void TearDown() override {
+    if (m_folder.empty()) return;
+    setTickObserver(nullptr);
+    setPlayScreenHooks({});
+    SpriteFixture::TearDown();
+    setSleepHook(nullptr);
+    setResourceOpener(nullptr);
+    setProgramFolder("");
+    std::filesystem::remove_all(m_folder);
+  }
+
+  // Loads level of world through the whole level target, as the level map starts it.
+  static int loadLevel(jint world, jint level) {
+    StaticClass* s = getStatics();
+    s->s_worldIndex = world;
+    s->s_mapWorld = world;
+    s->s_levelIndex = level;
+    s->s_retryLevel = 0;
+    return runTarget(LOAD_LEVEL);
+  }
+  // One frame of the play state: the phase, then the game's systems.
+  static void frame() {
+    cGamePlay::updatePlayPhase();
+    cGamePlayTick::updatePlayTick();
+  }
+  static bool playTo(jint phase) {
+    for (int i = 0; i < 500 && getStatics()->s_playPhase != phase; ++i) frame();
+    return getStatics()->s_playPhase == phase;
+  }
+  // A shot of kind taken from the pool at pixel (x, y), flying straight up at the shot speed.
+  static Bubble* shootUp(jint kind, jint x, jint y) {
+    Bubble* b = cGameBoard::allocBubble();
+    if (!b) return nullptr;
+    b->m_kind = kind;
+    b->m_x = x << 16;
+    b->m_y = y << 16;
+    b->m_vx = 0;
+    b->m_vy = -SHOT_SPEED << 16;
+    b->syncPixelPos();
+    b->updateMoveDir();
+    return b;
+  }
+  // The lowest bubble held by a cluster.
+  static Bubble* lowestBubble() {
+    Bubble* best = nullptr;
+    for (jint i = 0; i < getStatics()->s_liveBubbleCount; ++i) {
+      Bubble* b = cGameBoard::liveBubble(i);
+      if (b && b->inBunch() && !b->isPopping() && (!best || b->m_py > best->m_py)) best = b;
+    }
+    return best;
+  }
+  // Frames until no shot is in flight (at most 3 s).
+  static void settle() {
+    for (int i = 0; i < 75; ++i) {
+      frame();
+      if (!getStatics()->s_looseBubbleSeen) return;
+    }
+  }
+  // The round-ending events seen queued between the game's systems since the last call.
+  static void watchRoundEnd() {
+    g_won = g_lost = false;
+    setTickObserver([](jint) {
+      g_won |= cGameEvents::isEventQueued(EVENT_LEVEL_WON) != 0;
+      g_lost |= cGameEvents::isEventQueued(EVENT_LEVEL_LOST) != 0;
+    });
+  }
+  static bool roundOver() { return g_won || g_lost || getStatics()->s_playPhase >= PHASE_ROUND_END; }
+  static inline bool g_won = false, g_lost = false;
+  // Only the event of the outcome was queued, and the next frame ends the round with it.
+  static void expectRoundEnd(bool won) {
+    EXPECT_EQ(g_won, won);
+    EXPECT_EQ(g_lost, !won);
+    frame();
+    EXPECT_GE(getStatics()->s_playPhase, PHASE_ROUND_END);
+    EXPECT_EQ(getStatics()->s_roundWon, won ? 1 : 0);
+  }
+  void writePicture(const std::string& name) {
+    javax_microedition_lcdui_Image* image = canvas();
+    ASSERT_TRUE(writeRgb565Png((testing::TempDir() + name).c_str(),
+                               reinterpret_cast<uint16_t*>(image->m_pixels->m_body), image->m_width,
+                               image->m_height, image->m_stride / 2));
+  }
+
+  std::string m_folder;
+  std::string m_startupLog;
+};
+
+TEST_F(BundledLevelsPlayTest, EveryLevelLoadsStartsOnTheBoardAndPlaysItsIntro) {
+  EXPECT_EQ(withoutMissingContent(m_startupLog), "");
+  StaticClass* s = getStatics();
+  int levels = 0;
+  for (jint world = 0; world < s->s_levelsPerWorld->m_length; ++world) {
+    for (jint level = 0; level < (*s->s_levelsPerWorld)[world]; ++level) {
+      SCOPED_TRACE("world " + std::to_string(world) + " level " + std::to_string(level));
+      int steps = 0;
+      std::string log = packtest::logged([&] {
+        steps = loadLevel(world, level);
+        for (int i = 0; i < 20; ++i) frame();
+      });
+      EXPECT_EQ(steps, cGameLoading::getLoadStepCount(LOAD_LEVEL));
+      EXPECT_EQ(withoutMissingContent(log), "");
+      // The walls stand 18 px in from the screen's edges and the field begins under the bar.
+      EXPECT_EQ(s->s_fieldLeftX, 18 << 16);
+      EXPECT_EQ(s->s_fieldRightX, 462 << 16);
+      EXPECT_EQ(s->s_ceilingY, 40);
+      if (s->s_levelType == kLevelTypeGrid || s->s_levelType == kLevelTypeDescending) {
+        EXPECT_GT(cGameBoard::countNonEmptyBunches(true), 0);
+      }
+      // No bubble of a level starts beyond the walls or below the dead line.
+      for (jint i = 0; i < s->s_liveBubbleCount; ++i) {
+        Bubble* b = cGameBoard::liveBubble(i);
+        if (!b || !b->inBunch()) continue;
+        EXPECT_GE(b->m_px, 18 - 1) << b->m_col << "," << b->m_row;
+        EXPECT_LE(b->m_px, 462 + 1) << b->m_col << "," << b->m_row;
+        EXPECT_LT(b->m_py, s->s_deadLineY) << b->m_col << "," << b->m_row;
+      }
+      EXPECT_LT(s->s_playPhase, PHASE_ROUND_END);
+      runTarget(LOAD_LEAVE_LEVEL);
+      ++levels;
+    }
+  }
+  EXPECT_EQ(levels, 135);
+}
+
+TEST_F(BundledLevelsPlayTest, ALevelsFirstFramePaintsTheBoardInTheFieldFrame) {
+  loadLevel(0, 0);
+  ASSERT_TRUE(playTo(PHASE_PLAY));
+  g()->setColor(0x203050);
+  g()->fillRect(0, 0, 480, 640);
+  cGamePlayServices::paintPlayfield(0, 0, 0);
+  ASprite* frame = cGameSprites::spriteAt(kFieldFrameSprite);
+  ASSERT_NE(frame, nullptr);
+  frame->paintFrame(g(), 1, 0, 0, 0);
+  writePicture("bundled_level_first_frame.png");
+  // Every cluster bubble is painted where it stands, under the top bar.
+  const uint16_t sky = argbToRgb565(0xFF203050);
+  for (jint i = 0; i < getStatics()->s_liveBubbleCount; ++i) {
+    Bubble* b = cGameBoard::liveBubble(i);
+    if (b && b->inBunch() && b->m_py > 40) {
+      EXPECT_NE(at(b->m_px, b->m_py), sky) << b->m_col << "," << b->m_row;
+    }
+  }
+  EXPECT_NE(at(240, 10), sky);
+}
+
+TEST_F(BundledLevelsPlayTest, ShotsFromThePoolWinARoundAndLoseAnother) {
+  StaticClass* s = getStatics();
+  s->s_shotSpeed = SHOT_SPEED;
+  loadLevel(0, 0);
+  ASSERT_TRUE(playTo(PHASE_PLAY));
+  watchRoundEnd();
+  // Each shot takes the colour of the lowest bubble and flies straight up into it: a pair, then
+  // a group of three that pops and drops what hung from it, wave after wave.
+  for (int shotNo = 0; shotNo < 400 && !roundOver(); ++shotNo) {
+    Bubble* low = lowestBubble();
+    if (!low) {
+      frame();
+      continue;
+    }
+    const jint kind = low->isPlain() ? low->m_kind : jrem(shotNo, 7);
+    shootUp(kind, low->m_px, 600);
+    settle();
+  }
+  expectRoundEnd(true);
+  EXPECT_GT(s->s_score, 0);
+  // Every wave of the level was built by the board's field update and cleared.
+  EXPECT_GT(s->s_gridWaveCount, 1);
+  EXPECT_GE(s->s_gridWave, s->s_gridWaveCount);
+
+  // The same level again: shots of two colours the field does not hold pile up under the
+  // middle until the pile passes the dead line.
+  runTarget(LOAD_LEAVE_LEVEL);
+  loadLevel(0, 0);
+  ASSERT_TRUE(playTo(PHASE_PLAY));
+  watchRoundEnd();
+  cGameCensus::countBoardBubbles();
+  std::vector<jint> absent;
+  for (jint k = 0; k < 7; ++k) {
+    if (!(s->s_colourMask & (1 << k))) absent.push_back(k);
+  }
+  ASSERT_GE(absent.size(), 2u);
+  for (int shotNo = 0; shotNo < 60 && !roundOver(); ++shotNo) {
+    Bubble* low = lowestBubble();
+    shootUp(absent[shotNo % 2], low ? low->m_px : 240, 600);
+    settle();
+  }
+  expectRoundEnd(false);
+}
+
+}  // namespace
