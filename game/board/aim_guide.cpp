@@ -18,6 +18,7 @@ constexpr jint kDotStep = 30;
 constexpr jint kDotStart = 60;
 constexpr jint kPhaseMs = 312;
 constexpr jint kStopDistance = 37;
+constexpr jint kSearchCells = 2 * ((kStopDistance + 7) / 8) + 1;  // 11 cells of 8 px
 constexpr jint kSectorReach = 100;
 constexpr jint kSectorColour = (jint)0x90FEFE78;
 
@@ -26,9 +27,12 @@ cActor* dot(jint i) {
   return dots && i >= 0 && i < dots->m_length ? static_cast<cActor*>((*dots)[i]) : nullptr;
 }
 
+// A bubble within the stopping distance of the point (16.16). The spatial grid holds each bubble
+// in the 8-pixel cell of its centre, so the cells searched reach the full 37 px either way; a
+// narrower window would miss a bubble off to one side and draw the dot on top of it.
 bool nearBubble(jint x, jint y) {
   StaticClass* s = getStatics();
-  cGameBoard::querySpatialGrid(jshr(x, 19), jshr(y, 19), 4);
+  cGameBoard::querySpatialGrid(jshr(x, 19), jshr(y, 19), kSearchCells);
   for (jint h = 0; h < s->s_spatialHitCount; ++h) {
     Bubble* b = cGameBoard::spatialHit(h);
     if (b && b->manhattanDistance(x, y) < jshl(kStopDistance, 16)) return true;

@@ -224,9 +224,10 @@ TEST_F(AimGuideTest, AGuideIntoTheWallIsMirroredAndStopsShortOfABubble) {
   }
   EXPECT_TRUE(turned);
 
-  // A bubble straight above: the dot that would lie on it is hidden, and all after it.
+  // A bubble above, a little to the right of the line: the dot that would lie on it is
+  // hidden, and all after it.
   s->s_aimAngle = 0;
-  makeBunch(0, 240, 340);
+  makeBunch(0, 258, 340);
   Bubble* b = place(0, 0, 0, 2);
   ASSERT_NE(b, nullptr);
   cGameBoard::rebuildSpatialGrid();
