@@ -334,6 +334,13 @@ TEST_F(SceneActorsTest, TheShotAndTheRoundEnd) {
 
 TEST_F(SceneActorsTest, AThrowerThatCannotThrowReleasesTheShotAtOnce) {
   StaticClass* s = getStatics();
+  // Its sprite missing (content that failed to load): the thrower stays as it is, so the next
+  // shot is not refused as if a throw were still running.
+  s->s_sceneActor1->m_player->setSprite(nullptr);
+  cGameSceneActors::playSceneActorsShot();
+  EXPECT_TRUE(queuedEvent(EVENT_RELEASE_SHOT));
+  EXPECT_NE(anim(s->s_sceneActor1), 1);
+  cGameEvents::takeEvent(EVENT_RELEASE_SHOT);
   cActor::release(s->s_sceneActor1);
   s->s_sceneActor1 = nullptr;
   cGameSceneActors::playSceneActorsShot();

@@ -6,6 +6,7 @@
 #include "game/board/launcher.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/anim_player.h"
+#include "game/sprites/asprite.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
 #include "runtime/log.h"
@@ -83,14 +84,16 @@ void cGameSceneActors::playSceneActorsShot() {
   StaticClass* s = getStatics();
   cGameBoard::playSound(SOUND_THROW);
   cActor* thrower = s->s_sceneActor1;
-  playThen(thrower, kThrowAnim, s->s_sceneActor1BaseAnim);
-  if (live(thrower) && thrower->m_player->frameCount() >= 2) {
+  ASprite* sprite = live(thrower) ? thrower->m_player->m_sprite : nullptr;
+  if (sprite && sprite->getAFrameCount(kThrowAnim) >= 2) {
+    playThen(thrower, kThrowAnim, s->s_sceneActor1BaseAnim);
     thrower->m_frameEvent = EVENT_RELEASE_SHOT;
     thrower->m_frameEventFrame = 1;
   } else {
-    // Without a thrower that can show its throw, nothing would ever release the shot: it
-    // leaves at once.
-    logMessage("scene actors: the thrower cannot play its throw; the shot leaves at once");
+    // Without a throw to show, nothing would ever release the shot (and a throw that cannot
+    // play would never end, refusing every later shot): the shot leaves at once and the
+    // thrower keeps its animation.
+    logMessage("scene actors: the thrower has no throw to play; the shot leaves at once");
     cGameEvents::pushEvent(EVENT_RELEASE_SHOT);
   }
   playThen(s->s_sceneActor2, 9, s->s_sceneActor2BaseAnim);
