@@ -136,6 +136,22 @@ TEST_F(LauncherTest, ThePenAimsAboveTheLauncherAndTheAngleIsClampedWithItsFrame)
   EXPECT_EQ(s->s_aimAngle, 7 << 16);
 }
 
+TEST_F(LauncherTest, HoldingAnOrdinaryKeyNeverWinsTheLevel) {
+  for (jint k = 0; k < kGameKeyCount; ++k) key(k, 2);
+  ticks(3);
+  EXPECT_FALSE(queuedEvent(EVENT_LEVEL_WON));
+}
+
+TEST_F(LauncherTest, WithoutAColourChangeEffectTheColoursChangeAtOnce) {
+  StaticClass* s = getStatics();
+  ticks(2);
+  s->s_bubbleOverlaySprite = nullptr;
+  s->s_pendingNextColour = s->s_nextKind;
+  cGameLauncher::setShooterColour(6);
+  EXPECT_EQ(s->s_loadedKind, 6);
+  EXPECT_EQ(state(), SHOOTER_READY);
+}
+
 TEST_F(LauncherTest, TheDeadLineFollowsTheLauncherInEveryUpdate) {
   StaticClass* s = getStatics();
   EXPECT_EQ(s->s_deadLineY, 504);
