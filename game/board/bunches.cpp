@@ -1,5 +1,6 @@
 // The ten clusters: creation and reset, lookups, lines from level data, boxes and field lines.
 #include "game/board/board.h"
+#include "game/board/launcher.h"
 #include "game/framework/game_math.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/asprite.h"
@@ -31,9 +32,6 @@ jint blockValue(ObjectArray* table, jint block, jint j) {
   if (!table || block < 0 || block >= table->m_length) return 0;
   return levelTable(static_cast<Array*>((*table)[block]), j);
 }
-
-// Scaffolding: the next colour drawn from the board's colours comes with the next-colour choice.
-jint randomColourFromMask() { return 0; }
 
 jint spriteFrameHeight(jint slot, jint frame) {
   ASprite* sp = cGameSprites::spriteAt(slot);
@@ -265,7 +263,7 @@ bool cGameBoard::pickRandomAttachSpot() {
   }
   s->s_attachSpotKind = s->s_lastBubbleKind >= 0 && s->s_lastBubbleKind != BUBBLE_KIND_PIERCING
                             ? s->s_lastBubbleKind
-                            : randomColourFromMask();
+                            : cGameNextColour::randomColourFromMask();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The field's per-frame update in its fixed order, the hide and reveal of colours, and the paint
 // of the bubbles and of the play screen's layers.
 #include "game/board/board.h"
+#include "game/board/launcher.h"
 #include "game/framework/game_math.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/asprite.h"
@@ -22,14 +23,10 @@ void bunchContacts() {}
 void updateSpecialSlots() {}
 // Scaffolding: whether a special-bubble slot is flying comes with the special slots (none flies).
 bool isSpecialSlotFlying() { return false; }
-// Scaffolding: the floating object's flight comes with the launcher.
-void updateFloatingObject() {}
 // Scaffolding: the slot state of a kind-36 bubble comes with the special slots (state 0).
 jint specialSlotState(const Bubble*) { return 0; }
 // Scaffolding: the announced rows' previews come with level types 5, 6 and 7.
 void paintRowPreviews() {}
-// Scaffolding: the aim guide comes with the next colour and aim guide.
-void paintAimGuide() {}
 // Scaffolding: the cluster decorations of a layer come with the cluster hits and decorations.
 void paintBunchDecorations(jint) {}
 // Scaffolding: the cell-walking boss's line comes with the bosses.
@@ -125,7 +122,7 @@ void cGameBoard::updateField() {
   computeBunchBounds();
   bunchContacts();
   updateSpecialSlots();
-  updateFloatingObject();
+  cGameLauncher::updateFloatingObject();
   nextWave();
   s->s_holdTimerMs = jsub(s->s_holdTimerMs, s->s_frameMs);
   if (s->s_boardDirty) {
@@ -254,7 +251,7 @@ void cGameBoard::paintPlayfield(bool toBackdrop, bool flash, jint flashColour) {
   }
   cActor::paintList(4);
   paintRowPreviews();
-  paintAimGuide();
+  cGameAimGuide::paintAimGuide();
   paintBunchDecorations(5);
   cActor::paintList(5);
   paintBubbles();

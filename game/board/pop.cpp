@@ -184,6 +184,7 @@ void cGameBoard::spawnFallingObject(jint x, jint y) {
   s->s_kind40Y = jshl(y, 8);
   s->s_kind40Vx = 0;
   s->s_kind40Speed = 3840;
+  s->s_kind40Time = 0;
   cGameEvents::pushEvent(EVENT_HIDE_LAUNCHER);
 }
 

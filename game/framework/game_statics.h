@@ -686,6 +686,50 @@ class ASprite;
   REF(IntArray, s_levelIntKeyWorld)                                \
   REF(IntArray, s_levelIntKeyLevel)                                \
   REF(IntArray, s_levelIntValue)                                   \
+  /* The launcher, the next colour, the aim guide and the scene actors */\
+  VAL(jint, s_shooterY, 0)                                         \
+  VAL(jint, s_shakeBaseY, 0)                                       \
+  VAL(jint, s_aimAngle, 0)                                         \
+  VAL(jint, s_prevAimAngle, 0)                                     \
+  VAL(jint, s_aimAngularSpeed, 0)                                  \
+  VAL(jint, s_shotsFired, 0)                                       \
+  VAL(jint, s_shooterState, -1)                                    \
+  VAL(jint, s_prevShooterState, 0)                                 \
+  VAL(jint, s_loadedKind, 0)                                       \
+  VAL(jint, s_nextKind, 0)                                         \
+  VAL(jint, s_pendingShotColour, 0)                                \
+  VAL(jint, s_pendingNextColour, 0)                                \
+  REF(cActor, s_shotBubbleActor)                                   \
+  REF(cActor, s_nextBubbleActor)                                   \
+  VAL(jint, s_reloadMs, 0)                                         \
+  VAL(jint, s_shooterTimer, 0)                                     \
+  VAL(jint, s_rapidShots, 0)                                       \
+  VAL(jint, s_cooldownMs, 0)                                       \
+  VAL(jboolean, s_fireBlocked, 0)                                  \
+  VAL(jboolean, s_aimGuideFlag, 0)                                 \
+  VAL(jint, s_kind40Time, 0)                                       \
+  VAL(jint, s_type2PatternChance, 0)                               \
+  VAL(jint, s_aimGuideAngle, 0)                                    \
+  VAL(jint, s_aimGuideColour, 0)                                   \
+  VAL(jint, s_aimGuidePhaseMs, 0)                                  \
+  REF(ASprite, s_sceneActor1Sprite)                                \
+  REF(ASprite, s_sceneActor2Sprite)                                \
+  REF(ASprite, s_sceneActor3Sprite)                                \
+  REF(ASprite, s_sceneActor4Sprite)                                \
+  REF(cActor, s_sceneActor1)                                       \
+  REF(cActor, s_sceneActor2)                                       \
+  REF(cActor, s_sceneActor3)                                       \
+  REF(cActor, s_sceneActor4)                                       \
+  VAL(jint, s_sceneActor1BaseAnim, 0)                              \
+  VAL(jint, s_sceneActor2BaseAnim, 0)                              \
+  VAL(jint, s_sceneActor1X, 0)                                     \
+  VAL(jint, s_sceneActor1Y, 0)                                     \
+  VAL(jint, s_sceneActor2X, 0)                                     \
+  VAL(jint, s_sceneActor2Y, 0)                                     \
+  VAL(jint, s_sceneActor3X, 0)                                     \
+  VAL(jint, s_sceneActor3Y, 0)                                     \
+  VAL(jint, s_sceneActor4X, 0)                                     \
+  VAL(jint, s_sceneActor4Y, 0)                                     \
   /* Effect groups and the event-code queue */                     \
   REF(ObjectArray, s_effectEntries)                                \
   REF(ObjectArray, s_effectGroups)                                 \

@@ -1,8 +1,10 @@
 """The drawn sprites of the bubble board: bubbles, the look-change overlay, pop bursts, wall
-hits, the hook of hanging clusters and the field frame. Each is built by a recipe from a
-source (TOML) under content/sprites/ that names its colours, sizes and animation timings:
+hits, the hook of hanging clusters, the field frame, the launcher and the aim-guide dots. Each
+is built by a recipe from a source (TOML) under content/sprites/ that names its colours, sizes
+and animation timings:
 
-    recipe = "bubbles"           bubbles | overlay | pops | wall_hits | hook | field_frame
+    recipe = "bubbles"           bubbles | overlay | pops | wall_hits | hook | field_frame |
+                                 launcher | aim_dots
     ...                          the recipe's settings (see the source files)
 
 Frames are placed so that the sprite's origin is where the game puts the actor or paints the
@@ -756,6 +758,98 @@ def build_field_frame(defn, what):
     return s
 
 
+# ---- the launcher (sprite 36) and the aim-guide dots (sprite 29) ----
+
+def _aim_degrees(frame, frames, limit_steps):
+    """The aim of a launcher frame in degrees, positive to the left: frame 0 straight up,
+    1..h aiming right, h+1..frames-1 aiming left (h = frames // 2), as the game picks them."""
+    h = frames // 2
+    step = limit_steps / h * 360.0 / 1024.0
+    if frame == 0:
+        return 0.0
+    if frame < h:
+        return -(frame + 0.5) * step          # the middle of the angles the frame stands for
+    if frame == h:
+        return -h * step                      # only the right limit itself
+    return (frame - h - 1 + 0.5) * step
+
+
+def build_launcher(defn, what):
+    frames = _get(defn, "frames", what, int)
+    if frames < 3 or frames % 2 == 0:
+        raise ContentError(f"{what}: 'frames' must be odd and at least 3")
+    limit = _get(defn, "aim_limit_steps", what)
+    ring_r = _get(defn, "ring_radius", what)
+    reach = _get(defn, "pointer_reach", what)
+    metal = _rgb(defn.get("metal", "#aeb6c2"), what)
+    body = _rgb(defn.get("body", "#3a6fb8"), what)
+    pointer = _rgb(defn.get("pointer", "#ffc93a"), what)
+    s = DrawnSprite("launcher")
+
+    # The cradle: a pedestal below the loaded bubble and the ring it sits in; it does not turn.
+    w, h = 120, 96
+    img = art.canvas(w, h)
+    cx, cy = w / 2, ring_r + 6
+    foot = [(cx - 54, h - 2), (cx + 54, h - 2), (cx + 34, cy + 14), (cx - 34, cy + 14)]
+    img = art.polygon(img, foot, art.darker(body, 0.25) + (255,), outline=(25, 30, 45, 255), width=1.4)
+    img = art.polygon(img, [(cx - 46, h - 8), (cx + 46, h - 8), (cx + 30, cy + 20), (cx - 30, cy + 20)],
+                      body + (255,))
+    img = art.line(img, [(cx - 44, h - 14), (cx + 44, h - 14)], art.lighter(body, 0.35) + (255,), 2.0)
+    for k in (-1, 1):
+        img = art.sphere(img, cx + k * 30, h - 24, 5, metal, rim=0.5)
+    img = art.ring(img, cx, cy, ring_r + 2.5, 5.0, (25, 30, 45, 255))
+    img = art.ring(img, cx, cy, ring_r + 2.5, 3.2, metal + (255,))
+    img = art.ring(img, cx, cy, ring_r + 1.2, 0.8, (255, 255, 255, 170))
+    cradle = (art.reduce(img), -int(cx), -int(cy))
+
+    def arrow(deg):
+        box = int(2 * (reach + 8))
+        im = art.canvas(box, box)
+        c = box / 2
+        a = math.radians(deg)
+        ux, uy = -math.sin(a), -math.cos(a)      # the aim direction on the screen
+        px, py = -uy, ux                          # across it
+        r0, r1, head = ring_r + 5, reach - 9, 9
+        def at(r, side):
+            return (c + ux * r + px * side, c + uy * r + py * side)
+        shaft = [at(r0, -3.2), at(r1, -2.4), at(r1, 2.4), at(r0, 3.2)]
+        im = art.polygon(im, shaft, pointer + (255,), outline=art.darker(pointer, 0.6) + (255,), width=1.0)
+        tip = [at(reach, 0), at(r1 - 1, -7), at(r1 + 2, 0), at(r1 - 1, 7)]
+        im = art.polygon(im, tip, pointer + (255,), outline=art.darker(pointer, 0.6) + (255,), width=1.1)
+        im = art.line(im, [at(r0 + 1, -0.8), at(r1, -0.8)], art.lighter(pointer, 0.6) + (230,), 1.0)
+        im = art.glow(im, *at(reach - 2, 0), 7, art.lighter(pointer, 0.4), 0.8)
+        return (art.reduce(im), -box // 2, -box // 2)
+
+    s.set_anim(0, [(s.frame([cradle, arrow(_aim_degrees(f, frames, limit))]), 1)
+                   for f in range(frames)])
+    return s
+
+
+def build_aim_dots(defn, what):
+    size = _get(defn, "dot_size", what)
+    tints = [_rgb(v, f"{what} tints") for v in defn.get("tints", [])]
+    if len(tints) < 7:
+        raise ContentError(f"{what}: 'tints' needs at least the seven colours")
+    pulse = _time(defn, "pulse", what)
+    s = DrawnSprite("aim dots")
+    s.tints = tints
+
+    def dot(scale):
+        box = int(size * 2 + 6)
+        img = art.canvas(box, box)
+        c, r = box / 2, size / 2 * scale
+        img = art.glow(img, c, c, r * 2.0, (200, 200, 200), 0.9)
+        img = art.disc(img, c, c, r + 0.9, (60, 60, 60, 235))
+        img = art.sphere(img, c, c, r, (190, 190, 190), rim=0.35)
+        return (art.reduce(img), -box // 2, -box // 2, 0, True)
+
+    still = s.frame([dot(1.0)])
+    s.set_anim(0, [(still, 1)])
+    s.set_anim(1, [(still, pulse), (s.frame([dot(1.15)]), pulse), (still, pulse),
+                   (s.frame([dot(0.88)]), pulse)])
+    return s
+
+
 RECIPES = {
     "bubbles": build_bubbles,
     "overlay": build_overlay,
@@ -763,6 +857,8 @@ RECIPES = {
     "wall_hits": build_wall_hits,
     "hook": build_hook,
     "field_frame": build_field_frame,
+    "launcher": build_launcher,
+    "aim_dots": build_aim_dots,
 }
 
 

@@ -10,8 +10,8 @@ from .drawn import DrawnSprite
 from .errors import ContentError
 
 SPRITES = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "sprites")
-SLOT_SOURCES = {23: "hook", 25: "bubbles", 35: "pops", 38: "wall_hits", 39: "overlay",
-                56: "field_frame"}
+SLOT_SOURCES = {23: "hook", 25: "bubbles", 29: "aim_dots", 35: "pops", 36: "launcher",
+                38: "wall_hits", 39: "overlay", 56: "field_frame"}
 
 
 def source(name):
@@ -115,6 +115,18 @@ class BoardSpritesTest(unittest.TestCase):
         rects = self.loaded[56].frames[1].rects
         self.assertEqual((rects[0][3], rects[5][2], rects[6][2]), (40, 0, 0))
 
+    def test_the_launcher_points_where_its_frame_aims(self):
+        # Above the loaded bubble's centre only the ring and the pointer draw: the weight of
+        # what is drawn there lies in the middle at frame 0, right at 25 and left at 50.
+        def tip_side(f):
+            img, ox, oy = sheet.frame_picture(self.loaded[36], self.loaded[36].anims[0][f].frame)
+            xs = [x - ox for y in range(oy - 2) for x in range(img.size[0])
+                  if img.getpixel((x, y))[3] > 128]
+            return sum(xs) / len(xs)
+        self.assertAlmostEqual(tip_side(0), 0, delta=1)
+        self.assertGreater(tip_side(25), 3)
+        self.assertLess(tip_side(50), -3)
+
     def test_what_the_board_would_trip_over_stops_the_build(self):
         def drop_anim(loaded, a):
             loaded.anims = loaded.anims[:a]
@@ -139,6 +151,8 @@ class BoardSpritesTest(unittest.TestCase):
             (25, blank_frame, 42, "frame 42 is painted"),
             (56, wide_margins, 0, "fewer than 8 bubbles"),
             (25, move_bubble, 3, "frame 3 is"),
+            (36, short_anim, 0, "animation 0 has 3 steps"),
+            (29, drop_anim, 1, "animation 1"),
         ]
         for slot, breaks, arg, message in cases:
             with self.subTest(message):
@@ -171,6 +185,12 @@ class RecipeSourceTest(unittest.TestCase):
 
         def no_recipe(d):
             d["recipe"] = "teapot"
+
+        def even_frames(d):
+            d["frames"] = 50
+
+        def few_tints(d):
+            d["tints"] = d["tints"][:6]
         cases = [
             ("bubbles", six_colours, "seven"),
             ("bubbles", same_marks, "its own mark"),
@@ -179,6 +199,8 @@ class RecipeSourceTest(unittest.TestCase):
             ("overlay", short_flash, "steps"),
             ("hook", low_rope, "rope_top"),
             ("pops", no_recipe, "teapot"),
+            ("launcher", even_frames, "odd"),
+            ("aim_dots", few_tints, "seven colours"),
         ]
         for name, breaks, message in cases:
             with self.subTest(message):
