@@ -239,7 +239,7 @@ bool SdlDesktop::initAudio() {
   wanted.samples = kAudioFrames;
   wanted.callback = fillAudio;
   wanted.userdata = &m_waveOut;
-  // Without an obtained spec SDL converts to what the device takes.
+  // Without an obtained format SDL converts to what the device takes.
   if (SDL_OpenAudio(&wanted, nullptr) != 0) {
     logMessage("no audio device, the game is silent: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -93,15 +93,15 @@ def sphere(img, cx, cy, r, rgb, gloss=1.0, alpha=1.0, rim=0.55, shade_fn=None):
             # light bounced up from below: a faint bright crescent at the lower right, and the
             # specular spot of the light
             bounce = 0.35 * max(0.0, 0.55 * nx + 0.75 * ny) * max(0.0, edge - 0.55)
-            spec = max(0.0, nx * hx + ny * hy + nz * hz) ** 60
+            shine = max(0.0, nx * hx + ny * hy + nz * hz) ** 60
             out = []
             for v in (cr, cg, cb):
                 v = v + (255 - v) * up
                 v = v * keep
                 v = v + (255 - v) * bounce
-                v = v + (255 - v) * min(1.0, 1.4 * spec * gloss)
+                v = v + (255 - v) * min(1.0, 1.4 * shine * gloss)
                 out.append(int(v + 0.5))
-            a = 1.0 if alpha >= 1.0 else min(1.0, alpha + 0.6 * edge ** 4 + spec)
+            a = 1.0 if alpha >= 1.0 else min(1.0, alpha + 0.6 * edge ** 4 + shine)
             px[i, j] = (out[0], out[1], out[2], int(round(255 * a)))
     big = int(round(n * SS / lo))
     shade = shade.resize((big, big), Image.Resampling.BICUBIC)
