@@ -40,11 +40,15 @@ ScriptedDesktop* g_desktop = nullptr;
 std::vector<jint> g_entered;
 std::vector<jint> g_selections;       // the selection after each main-menu update
 std::vector<Snapshot> g_snapshots;
+jint g_leftFrom = -1;                 // the selection when the main menu was left
+jint g_mapWorld = -1;                 // the saved map world the main menu opens with
 StateHandler g_real[kStateCount + 1] = {};
 
 template <jint State>
 void recording(jint msg) {
   if (msg == MSG_ENTER) g_entered.push_back(State);
+  if (State == STATE_MAIN_MENU && msg == MSG_ENTER) getStatics()->s_mapWorld = g_mapWorld;
+  if (State == STATE_MAIN_MENU && msg == MSG_LEAVE) g_leftFrom = getStatics()->s_menuSelection;
   if (g_real[State]) g_real[State](msg);
   if (State == STATE_MAIN_MENU && msg == MSG_UPDATE) {
     g_selections.push_back(getStatics()->s_menuSelection);
@@ -75,8 +79,10 @@ class MainMenuRoadTest : public ::testing::Test {
     cGameSounds::installFrameworkHooks();
     cGameScreens::installScreens();
     recordStates<STATE_TITLE, STATE_MAIN_MENU, STATE_EXTRA_MENU, STATE_OPTIONS,
-                 STATE_CHARACTER_CHOICE>();
+                 STATE_CHARACTER_CHOICE, STATE_WORLD_MAP>();
     g_entered.clear();
+    g_leftFrom = -1;
+    g_mapWorld = -1;
     g_selections.clear();
     g_snapshots.clear();
   }
@@ -126,4 +132,72 @@ TEST_F(MainMenuRoadTest, KeysAndTapsMoveTheSelection) {
   EXPECT_GT(moves[1], 0);
   EXPECT_LT(moves[2], 0);
   EXPECT_EQ(g_selections.back(), first + moves[0]);
+}
+
+TEST_F(MainMenuRoadTest, EachRoadEntersItsState) {
+  struct Road {
+    const char* name;
+    jint mapWorld;      // -1: a fresh start, without Continue
+    void (*script)(ScriptedDesktop&);
+    jint left;          // the item selected when the menu was left
+    jint state;         // the state entered
+  };
+  // The rows of the fresh start's four items are centred near y 197, 271, 345 and 419.
+  const Road roads[] = {
+      {"new_game_by_key", -1, [](ScriptedDesktop& d) { d.injectKeyTap(kMenu, kMenu + 2, kFire); },
+       0, STATE_CHARACTER_CHOICE},
+      {"extras_by_key", -1,
+       [](ScriptedDesktop& d) { d.injectKeyTap(kMenu, kMenu + 2, kDown);
+                                d.injectKeyTap(kMenu + 30, kMenu + 32, kFire); },
+       1, STATE_EXTRA_MENU},
+      {"options_by_tap", -1, [](ScriptedDesktop& d) { d.injectPenTap(kMenu, kMenu + 2, 240, 345); },
+       2, STATE_OPTIONS},
+      {"extras_by_tap", -1, [](ScriptedDesktop& d) { d.injectPenTap(kMenu, kMenu + 2, 300, 271); },
+       1, STATE_EXTRA_MENU},
+      // With a saved map Continue comes first and loads the world map.
+      // The load's tip waits for a key before the map.
+      {"continue_by_key", 0,
+       [](ScriptedDesktop& d) { d.injectKeyTap(kMenu, kMenu + 2, kFire);
+                                d.injectKeyTap(kMenu + 100, kMenu + 102, kFire); },
+       0, STATE_WORLD_MAP},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    g_entered.clear();
+    g_selections.clear();
+    g_leftFrom = -1;
+    g_mapWorld = road.mapWorld;
+    ScriptedDesktop desktop;
+    toMainMenu(desktop);
+    road.script(desktop);
+    const std::string png = std::string("main_menu_") + road.name + ".png";
+    HostRun r = run(desktop, kMenu + 150, png.c_str());
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.pngWritten);
+    EXPECT_TRUE(entered(road.state));
+    EXPECT_EQ(g_leftFrom, road.left);
+  }
+}
+
+TEST_F(MainMenuRoadTest, QuitAskedAndAnsweredEndsTheProgram) {
+  // Quit tapped: the carousel swings out and the question opens over the menu, no chosen.
+  {
+    ScriptedDesktop desktop;
+    toMainMenu(desktop);
+    desktop.injectPenTap(kMenu, kMenu + 2, 240, 419);
+    HostRun r = run(desktop, kMenu + 60, "main_menu_quit_question.png");
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.quitEvent);
+    EXPECT_EQ(g_leftFrom, -1);  // the menu stays open under the question
+  }
+  // Yes taken (up, then select): the options are saved and the program ends by itself.
+  ScriptedDesktop desktop;
+  toMainMenu(desktop);
+  desktop.injectPenTap(kMenu, kMenu + 2, 240, 419);
+  desktop.injectKeyTap(kMenu + 60, kMenu + 62, kUp);
+  desktop.injectKeyTap(kMenu + 64, kMenu + 66, kFire);
+  HostRun r = run(desktop, kMenu + 200, nullptr);
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.quitEvent);
+  EXPECT_LT(r.framesPresented, kMenu + 200);
 }

@@ -220,7 +220,7 @@ def soft_keys(d, what):
                 _down_arrow(img, c, c)
         else:
             symbol(img, c, kind)
-        x, y = (-size // 2, -size // 2) if centred else (4, -size - 4)
+        x, y = (-size // 2, -size // 2) if centred else (0, -size - 2)
         return b.frame(b.picture(_down(img), x, y))
 
     def _down_arrow(img, cx, cy):
