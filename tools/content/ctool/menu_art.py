@@ -159,6 +159,14 @@ def _mascot(d, index, what):
         r = 34 * SCALE
         cy = (h - 46 + squash) * SCALE
         _face(img, cx, cy, r, body, "happy", accent)
+        if lean:
+            for side in (-1, 1):
+                ex, ey = cx + side * r * 0.36, cy - r * 0.12
+                er = r * 0.16
+                dr.ellipse((ex - er, ey - er * 1.2, ex + er, ey + er * 1.2), fill=(255, 255, 255, 255),
+                           outline=(30, 30, 30, 255), width=max(2, int(r * 0.03)))
+                px, pr = ex + lean * er * 0.5, er * 0.5
+                dr.ellipse((px - pr, ey - pr, px + pr, ey + pr), fill=(20, 20, 30, 255))
         return b.frame(b.picture(_down(img), -w // 2, -h))
 
     front = pose(0, 0, 0)
@@ -201,8 +209,11 @@ def soft_keys(d, what):
             dr.line(((c - 16 * s), c, (c - 4 * s), (c + 12 * s), (c + 18 * s), (c - 14 * s)), fill=white,
                     width=7 * s, joint="curve")
         elif kind == "back":
-            dr.arc((c - 14 * s, c - 12 * s, c + 16 * s, c + 16 * s), 270, 120, fill=white, width=6 * s)
-            _arrow(img, c - 10 * s, c - 12 * s + 2 * s, 10 * s, "left", (255, 255, 255))
+            # A return arrow: along the top to the left, round on the right, back along the foot.
+            dr.arc((c - 8 * s, c - 11 * s, c + 16 * s, c + 15 * s), 270, 90, fill=white, width=6 * s)
+            dr.line((c + 4 * s, c + 12 * s, c - 12 * s, c + 12 * s), fill=white, width=6 * s)
+            dr.line((c + 4 * s, c - 8 * s, c - 6 * s, c - 8 * s), fill=white, width=6 * s)
+            _arrow(img, c - 10 * s, c - 8 * s, 10 * s, "left", (255, 255, 255))
         elif kind == "next":
             _arrow(img, c + 2 * s, c, 16 * s, "right", (255, 255, 255))
         else:
