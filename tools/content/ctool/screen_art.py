@@ -1,6 +1,5 @@
 """The sprites of the screens around play: the splash logo, the touch bar, the loading picture
-and its bar, the loading marker, the message-box frame, the question buttons, the grade stars,
-the neutral icon, the character pictures of the choice cells and message boxes, and the world
+and its bar, the loading marker, the message-box frame, the grade stars, the character pictures of the choice cells and message boxes, and the world
 icons.
 
 Everything is painted with Pillow at twice its size and scaled down, so edges and shading are
@@ -360,39 +359,6 @@ def box_frame(d, what):
     return b.build()
 
 
-def question_buttons(d, what):
-    """Sprite slot 20: frame 4 a button, frame 6 the chosen button, animation 3 the chosen
-    button flashing when touched. The carousel's frames and animations (0..3, 5) show the plain
-    button until the carousel gives them their pictures."""
-    b = _Builder(what)
-    w, h = d["size"]
-    plain = _rgb(d["plain"], what)
-    chosen = _rgb(d["chosen"], what)
-    rim = _rgb(d["rim"], what)
-
-    def button(rgb, glow):
-        img = _canvas(w + 16, h + 16)
-        if glow:
-            halo = _canvas(w + 16, h + 16)
-            ImageDraw.Draw(halo).rounded_rectangle(
-                (0, 0, (w + 16) * SCALE, (h + 16) * SCALE), (h + 16) * SCALE // 2,
-                fill=_shade(rgb, 1.4) + (150,))
-            img.alpha_composite(halo.filter(ImageFilter.GaussianBlur(4 * SCALE)))
-        _pill(img, (8 * SCALE, 8 * SCALE, (w + 8) * SCALE, (h + 8) * SCALE), rgb, rim)
-        return b.picture(_down(img), -(w + 16) // 2, -(h + 16) // 2)
-
-    plain_frame = button(plain, False)
-    chosen_frame = button(chosen, True)
-    bright_frame = button(_shade(chosen, 1.35), True)
-    for k in range(7):
-        b.frame(chosen_frame if k == 6 else plain_frame)
-    b.frame(bright_frame)
-    for _ in range(3):
-        b.anim([(4, 1)])
-    b.anim([(7, 2), (6, 2), (7, 2), (6, 2)])
-    return b.build()
-
-
 def grades(d, what):
     """Sprite slot 27: frames 0..2, one to three stars of a finished level's grade."""
     b = _Builder(what)
@@ -406,18 +372,6 @@ def grades(d, what):
                     cy - math.cos(i * math.pi / 5) * (ro if i % 2 == 0 else ri)) for i in range(10)]
             dr.polygon(pts, fill=colour + (255,), outline=_shade(colour, 0.5) + (255,))
         b.frame(b.picture(_down(img), -15 * n, -15))
-    return b.build()
-
-
-def neutral_icon(d, what):
-    """Sprite slot 32: the message boxes' neutral icon (animation 0) that the icon player rests
-    on between boxes."""
-    b = _Builder(what)
-    img = _canvas(48, 48)
-    _ball(img, 24 * SCALE, 24 * SCALE, 20 * SCALE, _rgb(d["colour"], what))
-    _text(img, (24 * SCALE, 25 * SCALE), "i", 24, (255, 255, 255), (40, 40, 80), what)
-    f = b.frame(b.picture(_down(img), -24, -24))
-    b.anim([(f, 1)])
     return b.build()
 
 
@@ -514,22 +468,28 @@ PAINTERS = {
     "loading": loading,
     "loading_marker": shared_marker,
     "box_frame": box_frame,
-    "question_buttons": question_buttons,
     "grades": grades,
-    "neutral_icon": neutral_icon,
     "characters": characters,
     "world_icons": world_icons,
 }
 
 
+# Sprites painted from another sprite's table: the mascots wear the characters' colours.
+SECTIONS = {"mascot_first": "characters", "mascot_second": "characters"}
+
+
 def build_screen_sprite(defn, name, what):
     """(entry bytes, check) of the screen sprite name of the source defn."""
-    if name not in PAINTERS:
-        raise ContentError(f"{what}: unknown screen sprite {name!r} ({', '.join(PAINTERS)})")
-    section = defn.get(name)
+    from . import menu_art
+    painters = dict(PAINTERS, **menu_art.PAINTERS)
+    if name not in painters:
+        raise ContentError(f"{what}: unknown screen sprite {name!r} ({', '.join(painters)})")
+    table = SECTIONS.get(name, name)
+    section = defn.get(table)
     if not isinstance(section, dict):
-        raise ContentError(f"{what}: the source has no [{name}] table")
-    spr, data = PAINTERS[name](section, f"{what} ({name})")
+        raise ContentError(f"{what}: the source has no [{table}] table")
+    spr, data = painters[name](section, f"{what} ({name})")
+    menu_art.check_needs(spr, name, f"{what} ({name})")
 
     def check(read, spr=spr):
         sprite.check_read_back(spr, read, f"{what} ({name})")

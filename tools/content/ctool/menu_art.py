@@ -1,0 +1,298 @@
+"""The sprites of the menus: the carousel's plates, rope, header and flashes (which the message
+boxes' question buttons share), the main menu's arrows, the mascot walking under the menu and
+the soft keys of the bar at the screen's foot.
+
+Drawn like the other screen sprites (screen_art): shaded with Pillow at twice their size and
+scaled down, one palette per sprite. needs() names the frames, animations and rectangles the
+game's menu code reads of each, so a source edit that loses one stops the build.
+"""
+
+from PIL import ImageDraw, ImageFilter
+
+from . import sprite
+from .errors import ContentError
+from .screen_art import (SCALE, _Builder, _arrow, _ball, _canvas, _down, _face, _mix, _pill,
+                         _rgb, _shade, _text)
+
+# The carousel's geometry, shared with the checks: an item's pitch per line of text.
+LINE_PITCH = 58
+
+
+def _glow_plate(w, h, rgb, rim, glow, pad=10):
+    img = _canvas(w + 2 * pad, h + 2 * pad)
+    if glow:
+        halo = _canvas(w + 2 * pad, h + 2 * pad)
+        ImageDraw.Draw(halo).rounded_rectangle(
+            (0, 0, (w + 2 * pad) * SCALE, (h + 2 * pad) * SCALE), min(h + 2 * pad, 60) * SCALE // 2,
+            fill=_shade(rgb, 1.5) + (170,))
+        img.alpha_composite(halo.filter(ImageFilter.GaussianBlur(4 * SCALE)))
+    _pill(img, (pad * SCALE, pad * SCALE, (w + pad) * SCALE, (h + pad) * SCALE), rgb, rim,
+          radius=min(h, 50) * SCALE // 2)
+    return _down(img), -(w + 2 * pad) // 2, -(h + 2 * pad) // 2
+
+
+def carousel(d, what):
+    """Sprite slot 20. Frame 0 the header the rope hangs from (origin top-centre), 1 the plate of
+    a one-line item, 2 a rope segment (rectangle 0 its height), 3 the rope's end, 4 a question
+    button (the one-line plate), 5 the plate of a two-line item, 6 and 7 the highlighted one- and
+    two-line plates (6 also the chosen question button), 8 and 9 their bright flash pictures.
+    The item frames 1 and 5 carry rectangle 0 (the item's box, LINE_PITCH high per line) and
+    rectangle 1 (the text box). Animation 0 the header, 1 and 2 the items, 3 and 4 their flashes
+    (3 also the touched question button)."""
+    b = _Builder(what)
+    w, h = d["size"]
+    plain, chosen, rim = _rgb(d["plain"], what), _rgb(d["chosen"], what), _rgb(d["rim"], what)
+    rope, beam = _rgb(d["rope"], what), _rgb(d["beam"], what)
+    if not (120 <= w <= 440 and 24 <= h < LINE_PITCH):
+        raise ContentError(f"{what}: plate size {w} x {h} does not fit a {LINE_PITCH}-pixel line")
+    tall = h + LINE_PITCH
+
+    def plate(height, rgb, glow, rects=()):
+        img, x, y = _glow_plate(w, height, rgb, rim, glow)
+        return b.frame(b.picture(img, x, y), rects)
+
+    def item_rects(lines):
+        box_h = lines * LINE_PITCH
+        text_h = h - 8 + (lines - 1) * LINE_PITCH
+        return [(-w // 2, -box_h // 2, w, box_h), (-w // 2 + 18, -text_h // 2, w - 36, text_h)]
+
+    # 0: the header, a beam across the top in bands of exact colours (opaque, so the rope
+    # hanging behind it never shows through), its rivets and the rope's ring one picture over it.
+    band = 8
+    beam_modules = []
+    for y in range(0, 96, band):
+        r, g, bl = _mix(_shade(beam, 1.35), _shade(beam, 0.6), y / (96 - band))
+        beam_modules.append(sprite.FrameModule(b.rect(480, band, 0xFF000000 | r << 16 | g << 8 | bl), -240, y))
+    edge = _shade(beam, 0.35)
+    beam_modules.append(sprite.FrameModule(
+        b.rect(480, 4, 0xFF000000 | edge[0] << 16 | edge[1] << 8 | edge[2]), -240, 94))
+    head = _canvas(480, 110)
+    hd = ImageDraw.Draw(head)
+    for x in range(20, 480, 40):
+        _ball(head, x * SCALE, 84 * SCALE, 5 * SCALE, _shade(beam, 1.6))
+    hd.ellipse((228 * SCALE, 92 * SCALE, 252 * SCALE, 110 * SCALE), outline=_shade(rope, 0.7) + (255,),
+               width=4 * SCALE)
+    b.frame(beam_modules + b.picture(_down(head), -240, 0))
+    plate(h, plain, False, item_rects(1))                         # 1
+    # 2, 3: the rope, a twisted segment and its knotted end.
+    seg = _canvas(12, 24)
+    sd = ImageDraw.Draw(seg)
+    sd.rectangle((2 * SCALE, 0, 10 * SCALE, 24 * SCALE), fill=rope + (255,))
+    for k in range(0, 24, 8):
+        sd.line((2 * SCALE, (k + 1) * SCALE, 10 * SCALE, (k + 7) * SCALE), fill=_shade(rope, 0.6) + (255,),
+                width=2 * SCALE)
+    sd.line((3 * SCALE, 0, 3 * SCALE, 24 * SCALE), fill=_shade(rope, 1.3) + (255,), width=SCALE)
+    b.frame(b.picture(_down(seg), -6, 0), [(-6, 0, 12, 24)])
+    knot = _canvas(30, 40)
+    _ball(knot, 15 * SCALE, 12 * SCALE, 10 * SCALE, rope)
+    kd = ImageDraw.Draw(knot)
+    for dx in (-6, 0, 6):
+        kd.line(((15 + dx / 2) * SCALE, 20 * SCALE, (15 + dx) * SCALE, 38 * SCALE),
+                fill=_shade(rope, 0.8) + (255,), width=3 * SCALE)
+    b.frame(b.picture(_down(knot), -15, -2))
+    plate(h, plain, False)                                        # 4
+    plate(tall, plain, False, item_rects(2))                      # 5
+    plate(h, chosen, True)                                        # 6
+    plate(tall, chosen, True)                                     # 7
+    plate(h, _shade(chosen, 1.35), True)                          # 8
+    plate(tall, _shade(chosen, 1.35), True)                       # 9
+    b.anim([(0, 1)])
+    b.anim([(1, 1)])
+    b.anim([(5, 1)])
+    b.anim([(8, 2), (6, 2), (8, 2), (6, 2)])
+    b.anim([(9, 2), (7, 2), (9, 2), (7, 2)])
+    return b.build()
+
+
+def menu_arrows(d, what):
+    """Sprite slot 46: the arrows pointing at the main menu's items, bobbing towards them.
+    Animations 0 to 15 point right from the left of an item (origin at the arrow's tip), 16
+    points left from an item's right (origin at its tip); each frame's rectangle 0 is the
+    arrow's box, centred on its origin's height."""
+    b = _Builder(what)
+    colour = _rgb(d["colour"], what)
+    size = 44
+
+    def arrow(direction):
+        img = _canvas(size, size)
+        _arrow(img, size * SCALE / 2, size * SCALE / 2, 16 * SCALE, direction, colour)
+        return _down(img)
+
+    frames = {}
+    for direction, x0 in (("right", -size), ("left", 0)):
+        placed = b.picture(arrow(direction), 0, 0)
+        out = -1 if direction == "right" else 1
+        frames[direction] = []
+        for dx in (0, 2, 4, 2):
+            shifted = [sprite.FrameModule(fm.module, fm.x + x0 + out * dx, fm.y - size // 2)
+                       for fm in placed]
+            frames[direction].append(b.frame(shifted, [(min(x0, x0 + out * 4), -size // 2, size + 4, size)]))
+    for _ in range(16):
+        b.anim([(f, 2) for f in frames["right"]])
+    b.anim([(f, 2) for f in frames["left"]])
+    return b.build()
+
+
+def _mascot(d, index, what):
+    """The mascot on sprite slot 15 of one character: animations 0 to 2 its rest poses (facing
+    the player, then left and right), 3 walking left, 4 walking right, 5 idle, breathing. The
+    origin is between its feet."""
+    people = d["character"]
+    if len(people) != 2:
+        raise ContentError(f"{what}: needs two characters")
+    p = people[index]
+    body, accent = _rgb(p["body"], what), _rgb(p["accent"], what)
+    b = _Builder(what)
+    w, h = 90, 100
+
+    def pose(lean, step, squash):
+        img = _canvas(w, h)
+        dr = ImageDraw.Draw(img)
+        cx = w * SCALE / 2 + lean * 4 * SCALE
+        foot = _shade(accent, 0.8)
+        dr.ellipse((18 * SCALE, (h - 8) * SCALE, (w - 18) * SCALE, h * SCALE), fill=(0, 0, 0, 90))
+        for side in (-1, 1):
+            fx = w * SCALE / 2 + side * 14 * SCALE + (step * side * 6 * SCALE)
+            lift = max(0, step * side) * 6 * SCALE
+            dr.ellipse((fx - 11 * SCALE, (h - 16) * SCALE - lift, fx + 11 * SCALE, (h - 4) * SCALE - lift),
+                       fill=foot + (255,), outline=_shade(foot, 0.5) + (255,), width=2 * SCALE)
+        r = 34 * SCALE
+        cy = (h - 46 + squash) * SCALE
+        _face(img, cx, cy, r, body, "happy", accent)
+        if lean:
+            for side in (-1, 1):
+                ex, ey = cx + side * r * 0.36, cy - r * 0.12
+                er = r * 0.16
+                dr.ellipse((ex - er, ey - er * 1.2, ex + er, ey + er * 1.2), fill=(255, 255, 255, 255),
+                           outline=(30, 30, 30, 255), width=max(2, int(r * 0.03)))
+                px, pr = ex + lean * er * 0.5, er * 0.5
+                dr.ellipse((px - pr, ey - pr, px + pr, ey + pr), fill=(20, 20, 30, 255))
+        return b.frame(b.picture(_down(img), -w // 2, -h))
+
+    front = pose(0, 0, 0)
+    left = [pose(-1, s, abs(s)) for s in (0, 1, 0, -1)]
+    right = [pose(1, s, abs(s)) for s in (0, 1, 0, -1)]
+    breathe = pose(0, 0, 2)
+    b.anim([(front, 1)])
+    b.anim([(left[0], 1)])
+    b.anim([(right[0], 1)])
+    b.anim([(f, 3) for f in left])
+    b.anim([(f, 3) for f in right])
+    b.anim([(front, 12), (breathe, 6)])
+    return b.build()
+
+
+def mascot_first(d, what):
+    return _mascot(d, 0, what)
+
+
+def mascot_second(d, what):
+    return _mascot(d, 1, what)
+
+
+def soft_keys(d, what):
+    """Sprite slot 32: the soft keys, each 76 pixels square with its origin at its bottom-left
+    corner (they stand on the screen's foot). Frame 0 the left key's icon; animation 0 the
+    message boxes' neutral icon (centred), 1 the icon key, 2 confirm, 3 next, 8 confirm
+    pressed, 9 the icon key on the right, 10 back pressed, 11 back; 4 to 7 the level map's arrows
+    up, down, left, right (centred) and 12 to 15 left, right, up, down pressed."""
+    b = _Builder(what)
+    key, pressed_rgb = _rgb(d["key"], what), _rgb(d["pressed"], what)
+    icon_rgb = _rgb(d["colour"], what)
+    size = 76
+
+    def symbol(img, c, kind):
+        dr = ImageDraw.Draw(img)
+        white = (255, 255, 255, 255)
+        s = SCALE
+        if kind == "confirm":
+            dr.line(((c - 16 * s), c, (c - 4 * s), (c + 12 * s), (c + 18 * s), (c - 14 * s)), fill=white,
+                    width=7 * s, joint="curve")
+        elif kind == "back":
+            # A return arrow: along the top to the left, round on the right, back along the foot.
+            dr.arc((c - 8 * s, c - 11 * s, c + 16 * s, c + 15 * s), 270, 90, fill=white, width=6 * s)
+            dr.line((c + 4 * s, c + 12 * s, c - 12 * s, c + 12 * s), fill=white, width=6 * s)
+            dr.line((c + 4 * s, c - 8 * s, c - 6 * s, c - 8 * s), fill=white, width=6 * s)
+            _arrow(img, c - 10 * s, c - 8 * s, 10 * s, "left", (255, 255, 255))
+        elif kind == "next":
+            _arrow(img, c + 2 * s, c, 16 * s, "right", (255, 255, 255))
+        else:
+            for dy in (-10, 0, 10):
+                dr.rounded_rectangle((c - 16 * s, c + (dy - 3) * s, c + 16 * s, c + (dy + 3) * s), 3 * s,
+                                     fill=white)
+
+    def key_frame(kind, pressed, centred=False, direction=None):
+        img = _canvas(size, size)
+        c = size * SCALE / 2
+        rgb = pressed_rgb if pressed else key
+        _ball(img, c, c + (2 * SCALE if pressed else 0), 32 * SCALE, rgb)
+        if direction:
+            _arrow(img, c, c, 16 * SCALE, direction, (255, 255, 255)) if direction != "down" else \
+                _down_arrow(img, c, c)
+        else:
+            symbol(img, c, kind)
+        x, y = (-size // 2, -size // 2) if centred else (0, -size - 2)
+        return b.frame(b.picture(_down(img), x, y))
+
+    def _down_arrow(img, cx, cy):
+        s = 16 * SCALE
+        dr = ImageDraw.Draw(img)
+        pts = [(cx, cy + s), (cx - s, cy - s * 0.6), (cx + s, cy - s * 0.6)]
+        dr.polygon(pts, fill=(255, 255, 255, 255), outline=(120, 120, 120, 255))
+
+    menu = key_frame("menu", False)                               # frame 0
+    icon = _canvas(48, 48)
+    _ball(icon, 24 * SCALE, 24 * SCALE, 20 * SCALE, icon_rgb)
+    _text(icon, (24 * SCALE, 25 * SCALE), "i", 24, (255, 255, 255), (40, 40, 80), what)
+    neutral = b.frame(b.picture(_down(icon), -24, -24))
+    confirm, confirm_p = key_frame("confirm", False), key_frame("confirm", True)
+    nxt, back, back_p = key_frame("next", False), key_frame("back", False), key_frame("back", True)
+    arrows = {dname: (key_frame(None, False, True, dname), key_frame(None, True, True, dname))
+              for dname in ("up", "down", "left", "right")}
+    table = {0: neutral, 1: menu, 2: confirm, 3: nxt, 4: arrows["up"][0], 5: arrows["down"][0],
+             6: arrows["left"][0], 7: arrows["right"][0], 8: confirm_p, 9: menu, 10: back_p,
+             11: back, 12: arrows["left"][1], 13: arrows["right"][1], 14: arrows["up"][1],
+             15: arrows["down"][1]}
+    for k in range(16):
+        b.anim([(table[k], 1)])
+    return b.build()
+
+
+# What the game's menu code reads of each sprite: frames, animations, and per frame the
+# rectangles it takes.
+NEEDS = {
+    "carousel": {"frames": 10, "anims": 5, "rects": {1: 2, 2: 1, 5: 2}},
+    "menu_arrows": {"frames": 1, "anims": 17, "rects": {}},
+    "mascot_first": {"frames": 1, "anims": 6, "rects": {}},
+    "mascot_second": {"frames": 1, "anims": 6, "rects": {}},
+    "soft_keys": {"frames": 1, "anims": 16, "rects": {}},
+}
+
+
+def check_needs(spr, name, what):
+    need = NEEDS.get(name)
+    if not need:
+        return
+    if len(spr.frames) < need["frames"] or len(spr.anims) < need["anims"]:
+        raise ContentError(f"{what}: {len(spr.frames)} frames, {len(spr.anims)} animations; the "
+                           f"menus read {need['frames']} and {need['anims']}")
+    for frame, count in need["rects"].items():
+        if len(spr.frames[frame].rects) < count:
+            raise ContentError(f"{what}: frame {frame} has {len(spr.frames[frame].rects)} "
+                               f"rectangles, the menus read {count}")
+    for i, anim in enumerate(spr.anims[:need["anims"]]):
+        if not anim or any(not spr.frames[af.frame].modules for af in anim):
+            raise ContentError(f"{what}: animation {i} shows nothing")
+    if name == "menu_arrows":
+        for anim in (1, 2, 16):
+            if not spr.frames[spr.anims[anim][0].frame].rects:
+                raise ContentError(f"{what}: animation {anim} has no box to align on")
+
+
+PAINTERS = {
+    "carousel": carousel,
+    "menu_arrows": menu_arrows,
+    "mascot_first": mascot_first,
+    "mascot_second": mascot_second,
+    "soft_keys": soft_keys,
+}
