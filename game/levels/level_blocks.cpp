@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/board/board.h"
+#include "game/board/launcher.h"
 #include "game/framework/data_cursor.h"
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
@@ -149,11 +150,11 @@ void cGameLevels::parseLevelParams(ByteArray* data) {
   }
 
   s->s_type2RowsMade = 0;
-  // Scaffolding: the stage's colour set is applied by the colour-set issue (25).
+  cGameNextColour::applyColourSet(0);
   // Scaffolding: the startRows rows made at the start come with the colour-stage issue (31).
   (void)startRows;
   s->s_rowColours = newIntArray(kType2RowWidth);
-  // Scaffolding: the next row's colours are drawn by the colour-set issue (25).
+  cGameNextColour::generateRowColours();
 
   const jint rowLimit =
       levelread::checkedDivisor(get(s->s_colourSetB, s->s_colourSetIndex), "shots per row");

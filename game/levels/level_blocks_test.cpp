@@ -45,6 +45,12 @@ TEST_F(LevelBlocksTest, StageTable) {
     EXPECT_EQ(rowValues<ByteArray>(s->s_colourSetPairs, 0, 6), (std::vector<int>{60, 61, 62, 63, 64, 65}));
     EXPECT_EQ(s->s_type2OriginY, 25 << 16);
     EXPECT_EQ(s->s_rowColours->m_length, 11);
+    // Stage 0 is current, and the next row's colours are drawn from its four colours.
+    EXPECT_EQ(s->s_colourSetIndex, 0);
+    EXPECT_EQ(s->s_pickRollChance, 53);
+    for (jint c : values(s->s_rowColours, 11)) {
+      EXPECT_TRUE(c >= 0 && c < 4) << c;
+    }
     // The anchor row: eleven shells in row 0 of bunch 0, centre first, then 1, -1, 2, -2, ...
     std::vector<std::vector<int>> anchor = {{0, 0, 0, 39}};
     for (int k = 1; k <= 5; ++k) {

@@ -1,6 +1,7 @@
 // The level start: the field built from the level body, then the walls, the boss, the round's
 // counters and the play screen's actors. Both run at the first load and at every restart.
 #include "game/board/board.h"
+#include "game/board/launcher.h"
 #include "game/framework/data_cursor.h"
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
@@ -208,7 +209,9 @@ void cGameLevels::initLevelStage2() {
     (*walkers)[i] = nullptr;
   }
 
-  // Scaffolding: the shooter and the play screen's scene actors come with the launcher issue (25).
+  // The loader's earlier steps gave the launcher its place and sprite and the figures theirs.
+  cGameLauncher::initShooter();
+  cGameSceneActors::createSceneActors();
   // Scaffolding: the HUD's actors come with the HUD issue (29).
   // Scaffolding: the path movers' actors come with the path-movers issue (32).
 

@@ -81,7 +81,10 @@ TEST_F(LevelStartTest, BodyIsReadInOrderAndTheRoundStartsClean) {
   EXPECT_EQ(liveBubbles(), 2);
   EXPECT_EQ(s->s_specialCount, 1);
   EXPECT_EQ(values(s->s_colourScript, 3), (std::vector<int>{1, 5, 2}));
-  EXPECT_EQ(s->s_colourScriptLeft, 3);
+  // The launcher's first load took the loaded and the next kinds from the script's end.
+  EXPECT_EQ(s->s_colourScriptLeft, 1);
+  EXPECT_EQ(s->s_loadedKind, 2);
+  EXPECT_EQ(s->s_nextKind, 5);
   EXPECT_EQ(s->s_colourScriptLength, 3);
   EXPECT_EQ(s->s_triggerCount, 50);
   EXPECT_EQ(values(s->s_triggerCode, 31), [] {

@@ -1,18 +1,21 @@
 // Every bundled level played through the real loading chain on the bundled archive: loaded and
 // started on the board and its intro played without a fault or a complaint; a level's first
 // frame painted to a picture; and rounds of shots taken straight from the pool, one won and one
-// lost.
+// lost; and a shot aimed and fired with the keys through the launcher.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "game/board/board.h"
+#include "game/board/launcher.h"
 #include "game/framework/cgame.h"
 #include "game/framework/game_data.h"
+#include "game/framework/input.h"
 #include "game/framework/state_machine.h"
 #include "game/levels/level_data.h"
 #include "game/play/play_phases.h"
@@ -95,10 +98,11 @@ class BundledLevelsPlayTest : public SpriteFixture {
     s->s_retryLevel = 0;
     return runTarget(LOAD_LEVEL);
   }
-  // One frame of the play state: the phase, then the game's systems.
+  // One frame of the play state: the phase, the game's systems, then the launcher.
   static void frame() {
     cGamePlay::updatePlayPhase();
     cGamePlayTick::updatePlayTick();
+    cGamePlayServices::updateAiming();
   }
   static bool playTo(jint phase) {
     for (int i = 0; i < 500 && getStatics()->s_playPhase != phase; ++i) frame();
@@ -126,6 +130,15 @@ class BundledLevelsPlayTest : public SpriteFixture {
     }
     return best;
   }
+  // The cluster bubbles of kind that are not popping.
+  static int countOfKind(jint kind) {
+    int n = 0;
+    for (jint i = 0; i < getStatics()->s_liveBubbleCount; ++i) {
+      Bubble* b = cGameBoard::liveBubble(i);
+      n += b && b->inBunch() && !b->isPopping() && b->m_kind == kind;
+    }
+    return n;
+  }
   // Frames until no shot is in flight (at most 3 s).
   static void settle() {
     for (int i = 0; i < 75; ++i) {
@@ -150,6 +163,14 @@ class BundledLevelsPlayTest : public SpriteFixture {
     frame();
     EXPECT_GE(getStatics()->s_playPhase, PHASE_ROUND_END);
     EXPECT_EQ(getStatics()->s_roundWon, won ? 1 : 0);
+  }
+  // The play screen over a plain sky, in the field's frame, written to a picture.
+  void paintScreen(const std::string& name) {
+    g()->setColor(0x203050);
+    g()->fillRect(0, 0, 480, 640);
+    cGamePlayServices::paintPlayfield(0, 0, 0);
+    if (ASprite* frame = cGameSprites::spriteAt(kFieldFrameSprite)) frame->paintFrame(g(), 1, 0, 0, 0);
+    writePicture(name);
   }
   void writePicture(const std::string& name) {
     javax_microedition_lcdui_Image* image = canvas();
@@ -202,13 +223,8 @@ TEST_F(BundledLevelsPlayTest, EveryLevelLoadsStartsOnTheBoardAndPlaysItsIntro) {
 TEST_F(BundledLevelsPlayTest, ALevelsFirstFramePaintsTheBoardInTheFieldFrame) {
   loadLevel(0, 0);
   ASSERT_TRUE(playTo(PHASE_PLAY));
-  g()->setColor(0x203050);
-  g()->fillRect(0, 0, 480, 640);
-  cGamePlayServices::paintPlayfield(0, 0, 0);
-  ASprite* frame = cGameSprites::spriteAt(kFieldFrameSprite);
-  ASSERT_NE(frame, nullptr);
-  frame->paintFrame(g(), 1, 0, 0, 0);
-  writePicture("bundled_level_first_frame.png");
+  ASSERT_NE(cGameSprites::spriteAt(kFieldFrameSprite), nullptr);
+  paintScreen("bundled_level_first_frame.png");
   // Every cluster bubble is painted where it stands, under the top bar.
   const uint16_t sky = argbToRgb565(0xFF203050);
   for (jint i = 0; i < getStatics()->s_liveBubbleCount; ++i) {
@@ -262,6 +278,75 @@ TEST_F(BundledLevelsPlayTest, ShotsFromThePoolWinARoundAndLoseAnother) {
     settle();
   }
   expectRoundEnd(false);
+}
+
+TEST_F(BundledLevelsPlayTest, AShotAimedAndFiredWithTheKeysLandsOnTheBoard) {
+  StaticClass* s = getStatics();
+  s->s_keyState = newByteArray(kGameKeyCount);
+  s->s_pointerX = s->s_pointerY = -1;
+  s->s_tapY = -1;
+  auto key = [&](jint k, jbyte state) { (*s->s_keyState)[k] = state; };
+  loadLevel(0, 0);
+  ASSERT_TRUE(playTo(PHASE_PLAY));
+  for (int i = 0; i < 50 && s->s_shooterState != SHOOTER_READY; ++i) frame();
+  ASSERT_EQ(s->s_shooterState, SHOOTER_READY);
+  // The first level of the session made the launcher and the thrower with their sprites.
+  ASSERT_NE(s->s_launcherActor, nullptr);
+  ASSERT_NE(s->s_launcherActor->m_player, nullptr);
+  EXPECT_EQ(s->s_launcherActor->m_player->m_sprite, cGameSprites::spriteAt(SPRITE_LAUNCHER));
+  EXPECT_EQ(s->s_launcherActor->m_x, s->s_shooterX);
+  EXPECT_EQ(s->s_launcherActor->m_y, s->s_shooterY - LAUNCHER_BUBBLE_RISE);
+  ASSERT_NE(s->s_sceneActor1, nullptr);
+  ASSERT_NE(s->s_sceneActor1->m_player, nullptr);
+  EXPECT_NE(s->s_sceneActor1->m_player->m_sprite, nullptr);
+  EXPECT_EQ(s->s_deadLineY, s->s_shooterY - 136);
+
+  std::set<Bubble*> before;
+  for (jint i = 0; i < s->s_liveBubbleCount; ++i) {
+    Bubble* b = cGameBoard::liveBubble(i);
+    if (b && b->inBunch()) before.insert(b);
+  }
+  // Left held for a few frames turns the launcher left (positive angles), within its limit.
+  key(kKeyLeft, 2);
+  for (int i = 0; i < 8; ++i) frame();
+  key(kKeyLeft, 0);
+  EXPECT_GT(s->s_aimAngle, 0);
+  EXPECT_LE(s->s_aimAngle, s->s_aimLimit);
+  frame();
+  paintScreen("bundled_level_aimed.png");
+
+  const jint kind = s->s_loadedKind;
+  const jint scoreBefore = s->s_score;
+  const int kindBefore = countOfKind(kind);
+  key(kKeySelect, 1);
+  frame();
+  key(kKeySelect, 0);
+  // The throw releases the shot on its frame event (at once where the thrower has no throw).
+  for (int i = 0; i < 25 && s->s_shotsFired == 0; ++i) frame();
+  ASSERT_EQ(s->s_shotsFired, 1);
+  settle();
+  EXPECT_EQ(s->s_looseBubbleSeen, 0);
+  // The shot was taken into the cluster on the left half, above the dead line; where it
+  // completed a group, the group pops and scores.
+  Bubble* landed = nullptr;
+  for (jint i = 0; i < s->s_liveBubbleCount; ++i) {
+    Bubble* b = cGameBoard::liveBubble(i);
+    if (b && b->inBunch() && !before.count(b)) landed = b;
+  }
+  ASSERT_NE(landed, nullptr);
+  EXPECT_EQ(landed->m_kind, kind);
+  EXPECT_LT(landed->m_px, s->s_shooterX);
+  EXPECT_LT(landed->m_py, s->s_deadLineY);
+  // After the pop's frames: the shot stays as one more of its colour, or it popped a group of
+  // its colour with it and scored.
+  for (int i = 0; i < 25; ++i) frame();
+  const int after = countOfKind(kind);
+  if (s->s_score > scoreBefore) {
+    EXPECT_LT(after, kindBefore);
+  } else {
+    EXPECT_EQ(after, kindBefore + 1);
+  }
+  paintScreen("bundled_level_shot_landed.png");
 }
 
 }  // namespace

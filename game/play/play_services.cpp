@@ -1,6 +1,7 @@
 #include "game/play/play_services.h"
 
 #include "game/board/board.h"
+#include "game/board/launcher.h"
 #include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
 #include "game/levels/level_data.h"
@@ -15,11 +16,6 @@ namespace {
 
 PlayScreenHooks g_hooks;
 SoundFreeFunction g_freeSound = nullptr;
-
-// The play area's height during a level, and how far above its bottom the launcher's dead line
-// stands.
-constexpr jint kPlayAreaHeight = 640;
-constexpr jint kDeadLineAboveLauncher = 136;
 
 bool inRange(const Array* a, jint i) { return a && i >= 0 && i < a->m_length; }
 
@@ -102,18 +98,16 @@ void cGamePlayServices::readLevelMode0Data() { cGameLevels::readLevelMode0Data()
 void cGamePlayServices::startLevel() { cGameLevels::startLevel(); }
 void cGamePlayServices::initLevelStage2() { cGameLevels::initLevelStage2(); }
 void cGamePlayServices::createWalkerSlots() {}  // Scaffolding: the walkers come with the levels' items.
-void cGamePlayServices::initShooterPosition() {
-  cGameLevelSupport::initShooterPosition();
-  // Scaffolding: the launcher (issue 25) sets its dead line from its own y; until then it stands where the launcher puts it.
-  getStatics()->s_deadLineY = kPlayAreaHeight - kDeadLineAboveLauncher;
-}
-void cGamePlayServices::initSceneActorSprites() {}  // Scaffolding: the scene actors come with the levels' items.
+void cGamePlayServices::initShooterPosition() { cGameLevelSupport::initShooterPosition(); }
+void cGamePlayServices::initSceneActorSprites() { cGameSceneActors::initSceneActorSprites(); }
 void cGamePlayServices::releaseLevelObjects() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::releaseWalkers() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::releaseIncomingProjectiles() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::endSpecialSlots() {}  // Scaffolding: the special bubbles come with the special slots (issue 32).
 void cGamePlayServices::notifyBossLevelEnd() {}  // Scaffolding: the bosses come later.
-void cGamePlayServices::playSceneActorsRoundEnd(jboolean) {}  // Scaffolding: comes with the levels' items.
+void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
+  cGameSceneActors::playSceneActorsRoundEnd(won);
+}
 void cGamePlayServices::updateTutorialScript() {}  // Scaffolding: the tutorial script comes later.
 void cGamePlayServices::updateLevelType2() {}  // Scaffolding: the level types' updates come later.
 void cGamePlayServices::updateLevelType3() {}  // Scaffolding: comes with the level types.
@@ -122,7 +116,7 @@ void cGamePlayServices::updateLevelType5() {}  // Scaffolding: comes with the le
 void cGamePlayServices::updateLevelType6() {}  // Scaffolding: comes with the level types.
 void cGamePlayServices::updateLevelType7() {}  // Scaffolding: comes with the level types.
 void cGamePlayServices::updateLevelType8() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateSceneActors() {}  // Scaffolding: comes with the levels' items.
+void cGamePlayServices::updateSceneActors() { cGameSceneActors::updateSceneActors(); }
 void cGamePlayServices::updateItemDrop() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::updateItemThrower() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::updateWalkers() {}  // Scaffolding: comes with the levels' items.
@@ -138,7 +132,8 @@ void cGamePlayServices::updateBossType3() {}  // Scaffolding: the bosses come la
 
 void cGamePlayServices::dropBunch(jint bunch, jboolean silent) { cGameBoard::dropBunch(bunch, silent); }
 void cGamePlayServices::resetBubbleSprites() { cGameBoard::resetBubbleSprites(); }
-void cGamePlayServices::replaceShooterBubbleActors() {}  // Scaffolding: the shooter's bubbles come with the launcher (issue 25).
+void cGamePlayServices::replaceShooterBubbleActors() { cGameLauncher::replaceShooterBubbleActors(); }
+void cGamePlayServices::updateAiming() { cGameLauncher::updateAiming(); }
 void cGamePlayServices::paintPlayfield(jint toBackdrop, jint darken, jint colour) {
   cGameBoard::paintPlayfield(toBackdrop != 0, darken != 0, colour);
 }

@@ -3,6 +3,7 @@
 #include "game/board/board.h"
 #include "game/framework/cgame.h"
 #include "game/play/play_phases.h"
+#include "game/play/play_services.h"
 #include "game/play/play_tick.h"
 #include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
@@ -172,7 +173,7 @@ void cGameScreens::handlePlayState(jint msg) {
       cGameEffects::updateEffectGroups();
       cGamePlay::updatePlayPhase();
       cGamePlayTick::updatePlayTick();
-      // Scaffolding: the launcher's aiming comes with the launcher (the board's shooting issue).
+      cGamePlayServices::updateAiming();
       s = st();
       const jint a = cGameInput::getReleasedAction();
       if (roundRunning()) {

@@ -291,9 +291,11 @@ TEST_F(ScreensTest, MessageIconsFollowTheCharacterChoice) {
 TEST_F(ScreensTest, PauseAndResumeDuringARound) {
   StaticClass* s = getStatics();
   s->s_playPhase = 5;
+  s->s_aimGuideLong = 1;
   enter(STATE_PLAY);
   EXPECT_EQ(s->s_screenHeight, 640);
-  EXPECT_TRUE(cGameEvents::isEventQueued(EVENT_AIM_GUIDE_SHORT));
+  // The first round of a level asks for the short guide, which the launcher's frame takes.
+  EXPECT_EQ(s->s_aimGuideLong, 0);
   s->s_currentAction = kKeySoftRight;
   step();
   step();
