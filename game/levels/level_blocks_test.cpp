@@ -48,8 +48,8 @@ TEST_F(LevelBlocksTest, StageTable) {
     // Stage 0 is current, and the next row's colours are drawn from its four colours.
     EXPECT_EQ(s->s_colourSetIndex, 0);
     EXPECT_EQ(s->s_pickRollChance, 53);
-    for (jint c : values(s->s_rowColours, 11)) {
-      EXPECT_TRUE(c >= 0 && c < 4) << c;
+    for (jint colour : values(s->s_rowColours, 11)) {
+      EXPECT_TRUE(colour >= 0 && colour < 4) << colour;
     }
     // The anchor row: eleven shells in row 0 of bunch 0, centre first, then 1, -1, 2, -2, ...
     std::vector<std::vector<int>> anchor = {{0, 0, 0, 39}};
