@@ -177,10 +177,6 @@ void cGameMenus::handleMainMenuState(jint msg) {
   StaticClass* s = getStatics();
   switch (msg) {
     case MSG_ENTER:
-      // Scaffolding: the loading chain reads the layout pack at start-up; read here until then.
-      if (!s->s_screenLayouts) loadLayoutPack();
-      // Scaffolding: the start-up makes the soft-key bar's player; made here until then.
-      if (!s->s_softKeyPlayer) s->s_softKeyPlayer = newLoopingPlayer(kSoftKeySprite, -1);
       openMenuScreen(MENU_MAIN, kMainScreen);
       createMainMenuPlayers();
       createMenuBackdrop();

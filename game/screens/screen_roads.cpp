@@ -105,6 +105,15 @@ void cGameScreens::installScreens() {
   hooks.openQuestionBox = openQuestionBox;
   hooks.showTimedMessage = showTimedMessage;
   hooks.showAwardPopup = showAwardPopup;
+  // The layouts and their players, which the loading chain reads, makes and releases.
+  hooks.createLayoutTables = cGameMenus::createLayoutTables;
+  hooks.parseLayoutTemplates = cGameMenus::parseLayoutTemplates;
+  hooks.parseScreenLayouts = cGameMenus::parseScreenLayouts;
+  hooks.assignLayoutPlayerSlots = cGameMenus::assignLayoutPlayerSlots;
+  hooks.createGroupPlayers = cGameMenus::createGroupPlayers;
+  hooks.createScreenPlayers = cGameMenus::createScreenPlayers;
+  hooks.releaseScreenPlayers = cGameMenus::releaseScreenPlayers;
+  hooks.releaseTemplatePlayers = cGameMenus::releaseTemplatePlayers;
   setPlayScreenHooks(hooks);
 }
 
