@@ -102,7 +102,7 @@ class BundledLevelsPlayTest : public SpriteFixture {
   static void frame() {
     cGamePlay::updatePlayPhase();
     cGamePlayTick::updatePlayTick();
-    cGamePlayServices::updateAiming();
+    cGameLauncher::updateAiming();
   }
   static bool playTo(jint phase) {
     for (int i = 0; i < 500 && getStatics()->s_playPhase != phase; ++i) frame();

@@ -24,6 +24,7 @@
 
 inline constexpr jint kLoadTargetCount = 26;
 inline constexpr jint LOAD_STARTUP = 0;
+inline constexpr jint LOAD_MENUS = 1;
 inline constexpr jint LOAD_LEVEL = 2;
 inline constexpr jint LOAD_LEVEL_RESTART = 3;
 inline constexpr jint LOAD_LEAVE_LEVEL = 15;

@@ -133,7 +133,6 @@ void cGamePlayServices::updateBossType3() {}  // Scaffolding: the bosses come la
 void cGamePlayServices::dropBunch(jint bunch, jboolean silent) { cGameBoard::dropBunch(bunch, silent); }
 void cGamePlayServices::resetBubbleSprites() { cGameBoard::resetBubbleSprites(); }
 void cGamePlayServices::replaceShooterBubbleActors() { cGameLauncher::replaceShooterBubbleActors(); }
-void cGamePlayServices::updateAiming() { cGameLauncher::updateAiming(); }
 void cGamePlayServices::paintPlayfield(jint toBackdrop, jint darken, jint colour) {
   cGameBoard::paintPlayfield(toBackdrop != 0, darken != 0, colour);
 }

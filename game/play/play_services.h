@@ -126,8 +126,6 @@ struct cGamePlayServices {
   static void dropBunch(jint bunch, jboolean silent);
   static void resetBubbleSprites();
   static void replaceShooterBubbleActors();
-  // The launcher's frame: turning, firing, reloading and the aim guide (after the game's systems).
-  static void updateAiming();
   static void paintPlayfield(jint toBackdrop, jint darken, jint colour);
   static void updateField();
 };

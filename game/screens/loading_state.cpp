@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr jint kLevelLoad = 2;
-constexpr jint kLevelAgainLoad = 3;
-constexpr jint kLeaveLevelLoad = 15;
 constexpr jint kLoadingSprite = 2;
 constexpr jint kBarY = 230;
 constexpr jint kBarColour = 0xCDE000;
@@ -118,9 +115,9 @@ void cGameScreens::handleLoadingState(jint msg) {
       beginLoad();
       s->s_loadingTipsShown = 0;
       s->s_levelTipsShown = 0;
-      const bool levelLoad = s->s_loadTarget == kLevelLoad ||
+      const bool levelLoad = s->s_loadTarget == LOAD_LEVEL ||
                              (s->s_targetState == STATE_LOADING &&
-                              s->s_nextLoadTarget == kLevelLoad);
+                              s->s_nextLoadTarget == LOAD_LEVEL);
       if (levelLoad) {
         s->s_levelTipsShown = 1;
         const jint savedPage = s->s_page;
@@ -139,7 +136,7 @@ void cGameScreens::handleLoadingState(jint msg) {
       const jint a = cGameInput::getReleasedAction();
       const bool tips = s->s_levelTipsShown || s->s_loadingTipsShown;
       const bool waits = tips && s->s_targetState != STATE_LOADING &&
-                         s->s_loadTarget != kLevelAgainLoad;
+                         s->s_loadTarget != LOAD_LEVEL_RESTART;
       const bool confirmed = a == kKeySelect || a == kKeyTouchSelect;
       if ((!waits || confirmed) && s->s_loadingActive && s->s_loadingDone) {
         if (s->s_targetState == STATE_LOADING) s->s_loadChained = 1;
@@ -152,7 +149,7 @@ void cGameScreens::handleLoadingState(jint msg) {
     }
     case MSG_PAINT: {
       javax_microedition_lcdui_Graphics* g = s->s_drawGraphics;
-      if (!s->s_loadingActive && s->s_loadTarget == kLevelLoad) {
+      if (!s->s_loadingActive && s->s_loadTarget == LOAD_LEVEL) {
         g = s->s_backdropGraphics ? s->s_backdropGraphics : s->s_frameGraphics;
         s->s_drawGraphics = g;
       }
@@ -167,12 +164,12 @@ void cGameScreens::handleLoadingState(jint msg) {
       }
       const bool tips = s->s_levelTipsShown || s->s_loadingTipsShown;
       if (tips) paintTips(g);
-      if (s->s_loadTarget == kLevelAgainLoad ||
-          (s->s_retryLevel == 1 && s->s_loadTarget == kLeaveLevelLoad)) {
+      if (s->s_loadTarget == LOAD_LEVEL_RESTART ||
+          (s->s_retryLevel == 1 && s->s_loadTarget == LOAD_LEAVE_LEVEL)) {
         if (s->s_backdropImage && g != s->s_backdropGraphics) {
           g->drawImage(s->s_backdropImage, 0, 0, 0);
         }
-      } else if (s->s_loadingDone && tips && s->s_loadTarget < kLeaveLevelLoad) {
+      } else if (s->s_loadingDone && tips && s->s_loadTarget < LOAD_LEAVE_LEVEL) {
         if (java_lang_System::currentTimeMillis() & 0x200) {
           cGameSprites::drawFontString(3, 1, cGame::getString(TEXT_PRESS_TO_GO_ON),
                                        jshr(s->s_screenWidth, 1), s->s_screenHeight - 116,

@@ -1,7 +1,9 @@
 // The play state (the touch bar as game keys, the frame of play, pausing), the pause menu over a
 // backdrop of the play screen, the info screen over the game, and the touch bar's buttons.
 #include "game/board/board.h"
+#include "game/board/launcher.h"
 #include "game/framework/cgame.h"
+#include "game/play/loading_chain.h"
 #include "game/play/play_phases.h"
 #include "game/play/play_services.h"
 #include "game/play/play_tick.h"
@@ -28,8 +30,6 @@ constexpr jint kLastRunningPhase = 9;
 constexpr jint kResultsPhase = 21;
 constexpr jint kPlayAreaHeight = 640;
 constexpr jint kPauseOverlay = 0xB5022C00;
-constexpr jint kLeaveLevelLoad = 15;
-constexpr jint kMenusLoad = 1;
 
 // Menu items of the pause menu.
 constexpr jint kItemResume = 210;
@@ -77,7 +77,7 @@ void pausePlay() {
 // releases it. A return state that is not a level chooser goes where the round end would go.
 void leaveLevel() {
   StaticClass* s = st();
-  s->s_loadTarget = kLeaveLevelLoad;
+  s->s_loadTarget = LOAD_LEAVE_LEVEL;
   switch (s->s_returnState) {
     case STATE_EXTRA_LEVELS:
       s->s_nextLoadTarget = 8;
@@ -93,7 +93,7 @@ void leaveLevel() {
       s->s_targetState = STATE_LEVEL_GRID;
       break;
     default:
-      s->s_nextLoadTarget = kMenusLoad;
+      s->s_nextLoadTarget = LOAD_MENUS;
       s->s_nextTargetState =
           s->s_returnState == STATE_EXTRA_MENU ? STATE_EXTRA_MENU : STATE_MAIN_MENU;
       s->s_targetState = STATE_LOADING;
@@ -115,8 +115,8 @@ void answerPauseBox() {
       leaveLevel();
       break;
     case TEXT_LEAVE_TO_MENU:
-      s->s_loadTarget = kLeaveLevelLoad;
-      s->s_nextLoadTarget = kMenusLoad;
+      s->s_loadTarget = LOAD_LEAVE_LEVEL;
+      s->s_nextLoadTarget = LOAD_MENUS;
       s->s_nextTargetState = STATE_MAIN_MENU;
       s->s_targetState = STATE_LOADING;
       cGameScreens::goState(STATE_LOADING);
@@ -173,7 +173,7 @@ void cGameScreens::handlePlayState(jint msg) {
       cGameEffects::updateEffectGroups();
       cGamePlay::updatePlayPhase();
       cGamePlayTick::updatePlayTick();
-      cGamePlayServices::updateAiming();
+      cGameLauncher::updateAiming();
       s = st();
       const jint a = cGameInput::getReleasedAction();
       if (roundRunning()) {

@@ -22,6 +22,7 @@
 // answer are kept.
 #pragma once
 
+#include "game/board/launcher.h"
 #include "game/sprites/event_queue.h"
 #include "runtime/jtypes.h"
 
@@ -51,9 +52,7 @@ inline constexpr jint SOUND_MENU_BACK = 13;
 inline constexpr jint SOUND_MENU_SELECT = 14;
 inline constexpr jint MUSIC_MENU = 0;
 
-// Events the play state and the pause menu queue.
-inline constexpr jint EVENT_AIM_GUIDE_SHORT = 42;
-inline constexpr jint EVENT_AIM_GUIDE_LONG = 43;
+// The play state queues the launcher's aim-guide events (EVENT_AIM_GUIDE_SHORT, _LONG).
 
 // Touch rectangles of the play screen (x, y, w, h).
 inline constexpr jint kTouchLeft[4] = {30, 670, 100, 100};
