@@ -48,15 +48,7 @@ jboolean cGamePlayServices::isScoredAwardId(jint award) {
 jboolean cGamePlayServices::takeWorld0EndNotice() { return cGameLevelSupport::takeWorld0EndNotice(); }
 
 jint cGamePlayServices::pickRandomUnlockedWorld() {
-  StaticClass* s = getStatics();
-  IntArray* order = s->s_worldOrder;
-  if (!order || order->m_length == 0) return 0;
-  jint n = s->s_highestWorld + 1;
-  if (n < 1) return (*order)[0];
-  if (n > order->m_length) n = order->m_length;
-  jint k = cGameMath::randomInt(0, n);
-  if (k < 0 || k >= n) k = 0;  // the generator's one value whose sign flip stays negative
-  return (*order)[k];
+  return cGameLevelSupport::pickRandomUnlockedWorld();
 }
 
 void cGamePlayServices::freeSound(jint sound) {
