@@ -19,22 +19,28 @@ namespace {
 void updateBunches() {}
 // Scaffolding: the contacts between clusters come with the cluster contacts.
 void bunchContacts() {}
-// Scaffolding: the special-bubble slots are updated with the special slots of the level mechanics.
-void updateSpecialSlots() {}
-// Scaffolding: whether a special-bubble slot is flying comes with the special slots (none flies).
-bool isSpecialSlotFlying() { return false; }
-// Scaffolding: the slot state of a kind-36 bubble comes with the special slots (state 0).
-jint specialSlotState(const Bubble*) { return 0; }
-// Scaffolding: the announced rows' previews come with level types 5, 6 and 7.
-void paintRowPreviews() {}
+// The special-bubble slots and the row previews belong to the level mechanics (BoardHooks).
+void updateSpecialSlots() {
+  if (boardHooks().updateSpecialSlots) boardHooks().updateSpecialSlots();
+}
+bool isSpecialSlotFlying() {
+  return boardHooks().isAnySpecialSlotFlying && boardHooks().isAnySpecialSlotFlying();
+}
+jint specialSlotState(const Bubble* b) {
+  return boardHooks().specialSlotState ? boardHooks().specialSlotState(b) : 0;
+}
+void paintRowPreviews() {
+  if (boardHooks().paintRowPreviews) boardHooks().paintRowPreviews();
+}
 // Scaffolding: the cluster decorations of a layer come with the cluster hits and decorations.
 void paintBunchDecorations(jint) {}
 // Scaffolding: the cell-walking boss's line comes with the bosses.
 void paintBossLine() {}
 // Scaffolding: the orbiting boss's effects come with the bosses.
 void paintBossEffects() {}
-// Scaffolding: the special slots' effects come with the special slots.
-void paintSpecialSlotEffects() {}
+void paintSpecialSlotEffects() {
+  if (boardHooks().paintSpecialSlotEffects) boardHooks().paintSpecialSlotEffects();
+}
 // Scaffolding: the notice of level type 2 comes with level type 2.
 void paintLevelType2Notice() {}
 // Scaffolding: the HUD comes with the HUD and play banners.

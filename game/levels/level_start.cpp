@@ -6,6 +6,7 @@
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_mechanics.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/asprite.h"
 #include "game/sprites/game_sprites.h"
@@ -92,6 +93,10 @@ void cGameLevels::startLevel() {
   BoardHooks hooks = boardHooks();
   hooks.loadNextWave = cGameLevels::loadLevelData;
   setBoardHooks(hooks);
+  cGameMechanics::installMechanicsHooks();
+  // Nothing of the level before may point at a bubble of the pool that is made afresh below.
+  cGameMechanics::clearBubbleReferences();
+  cGameMechanics::releaseIncomingProjectiles();
 
   // The pool's 170 bubbles are made once and every one of them starts the level free, so a
   // restart starts exactly like the first round.
@@ -199,7 +204,12 @@ void cGameLevels::initLevelStage2() {
   s->s_type3WarnFrames = 0;
   s->s_introActor = released(s->s_introActor);
 
-  // Scaffolding: the item drop's and item thrower's actors come with the items issue (32).
+  cGameMechanics::createItemDropActors();
+  cGameMechanics::createItemActorsC();
+  // The level data gives no heights for the item drops that cross a level of type 5: they fly
+  // between the middle of the play area and the launcher's reach above the dead line.
+  s->s_type5ItemYMin = s->s_screenHeight / 2;
+  s->s_type5ItemYMax = s->s_screenHeight * 11 / 16;
 
   ObjectArray* walkers = s->s_walkerActors;
   for (jint i = 0; walkers && i < walkers->m_length && i < kWalkerCount; ++i) {
@@ -213,7 +223,7 @@ void cGameLevels::initLevelStage2() {
   cGameLauncher::initShooter();
   cGameSceneActors::createSceneActors();
   // Scaffolding: the HUD's actors come with the HUD issue (29).
-  // Scaffolding: the path movers' actors come with the path-movers issue (32).
+  cGameMechanics::recreatePathMoverActors();
 
   s->s_popupActor = released(s->s_popupActor);
   s->s_playPhase = 0;

@@ -5,6 +5,7 @@
 #include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_mechanics.h"
 #include "game/sprites/effect_groups.h"
 #include "game/sprites/level_effects.h"
 #include "game/sprites/sound_channels.h"
@@ -89,13 +90,15 @@ void cGamePlayServices::loadLevel(jint level, jint world) { cGameLevels::loadLev
 void cGamePlayServices::readLevelMode0Data() { cGameLevels::readLevelMode0Data(); }
 void cGamePlayServices::startLevel() { cGameLevels::startLevel(); }
 void cGamePlayServices::initLevelStage2() { cGameLevels::initLevelStage2(); }
-void cGamePlayServices::createWalkerSlots() {}  // Scaffolding: the walkers come with the levels' items.
+void cGamePlayServices::createWalkerSlots() { cGameMechanics::createWalkerSlots(); }
 void cGamePlayServices::initShooterPosition() { cGameLevelSupport::initShooterPosition(); }
 void cGamePlayServices::initSceneActorSprites() { cGameSceneActors::initSceneActorSprites(); }
 void cGamePlayServices::releaseLevelObjects() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::releaseWalkers() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::releaseIncomingProjectiles() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::endSpecialSlots() {}  // Scaffolding: the special bubbles come with the special slots (issue 32).
+void cGamePlayServices::releaseWalkers() { cGameMechanics::releaseWalkers(); }
+void cGamePlayServices::releaseIncomingProjectiles() {
+  cGameMechanics::releaseIncomingProjectiles();
+}
+void cGamePlayServices::endSpecialSlots() { cGameMechanics::endSpecialSlots(); }
 void cGamePlayServices::notifyBossLevelEnd() {}  // Scaffolding: the bosses come later.
 void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
   cGameSceneActors::playSceneActorsRoundEnd(won);
@@ -103,16 +106,16 @@ void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
 void cGamePlayServices::updateTutorialScript() {}  // Scaffolding: the tutorial script comes later.
 void cGamePlayServices::updateLevelType2() {}  // Scaffolding: the level types' updates come later.
 void cGamePlayServices::updateLevelType3() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updatePathMovers() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateLevelType5() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateLevelType6() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateLevelType7() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateLevelType8() {}  // Scaffolding: comes with the level types.
+void cGamePlayServices::updatePathMovers() { cGameMechanics::updatePathMovers(); }
+void cGamePlayServices::updateLevelType5() { cGameMechanics::updateLevelType5(); }
+void cGamePlayServices::updateLevelType6() { cGameMechanics::updateLevelType6(); }
+void cGamePlayServices::updateLevelType7() { cGameMechanics::updateLevelType7(); }
+void cGamePlayServices::updateLevelType8() { cGameMechanics::updateLevelType8(); }
 void cGamePlayServices::updateSceneActors() { cGameSceneActors::updateSceneActors(); }
-void cGamePlayServices::updateItemDrop() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::updateItemThrower() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::updateWalkers() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::updateIncomingBubbles() {}  // Scaffolding: comes with the levels' items.
+void cGamePlayServices::updateItemDrop() { cGameMechanics::updateItemDrop(); }
+void cGamePlayServices::updateItemThrower() { cGameMechanics::updateItemThrower(); }
+void cGamePlayServices::updateWalkers() { cGameMechanics::updateWalkers(); }
+void cGamePlayServices::updateIncomingBubbles() { cGameMechanics::updateIncomingBubbles(); }
 void cGamePlayServices::showComboText() { cGameLevelSupport::showComboText(); }
 void cGamePlayServices::evalTriggers() {}  // Scaffolding: the trigger rules come later.
 void cGamePlayServices::updateThrowerBoss() {}  // Scaffolding: the bosses come later.

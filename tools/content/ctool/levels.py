@@ -326,6 +326,14 @@ def _check_block(ck):
             last = ms
             if not 0 <= x <= 1000 or not 0 <= v <= 127:
                 ck.fail(f"drop {d}: x 0..1000 and speed 0..127")
+            elif 0 <= tp < len(block.templates):
+                # A line starts at the top and falls straight down: it must lie between the walls.
+                ox = int(x * PLAY_WIDTH / 1000)
+                for b in block.templates[tp]:
+                    px, _ = bubble_position(ox, 0, b)
+                    if not WALL_LEFT <= px - BUBBLE_RADIUS and px + BUBBLE_RADIUS <= WALL_RIGHT:
+                        ck.fail(f"drop {d}: template {tp} at x {x} reaches past a wall ({px} px)")
+                        break
         _check_pool(ck, [block.templates[d[0]] for d in block.drops])
         if not 0 < block.penalty <= 100 or not 1 <= block.targets <= len(block.drops):
             ck.fail("penalty 1 to 100 and targets from 1 to the number of drops")

@@ -53,6 +53,8 @@ class LevelCheckTest(unittest.TestCase):
                                             "  drop template=0 time=0\n  meter targets=2\n",
             "more than the pool's 170": "  type timed\n  template\n" + " " * 20 + "+\n    " + " ".join("r" * 19)
                                         + "\n  timed rows=" + ",".join("0" * 9) + "\n",
+            "reaches past a wall": "  type drops\n  template\n          +\n    r r r r r r r r\n"
+                                   "  drop template=0 time=0 x=300\n  meter targets=1\n",
             "template 3 does not exist": "  type timed\n  template\n    +\n    r\n  timed rows=0,3\n",
             "end where it starts": "  type track\n  track x=250 y=180 speed=300\n  moves R R 5\n  chain r\n",
             "the mover sequence holds pairs": "  type paths\n  waypoint 10 20\n  waypoint 30 40\n"
