@@ -134,8 +134,13 @@ void cGameMechanics::moveBunchesAlongTrack() {
   StaticClass* s = getStatics();
   ByteArray* moves = s->s_trackMoves;
   const jint n = moves ? moves->m_length : 0;
-  // A track without moves has nowhere to place the chain: it stands where it was made.
-  if (n == 0 || s->s_trackLength <= 0) return;
+  // A track without moves has nowhere to take the chain: it stands at the track's start.
+  if (n == 0 || s->s_trackLength <= 0) {
+    for (jint j = 0; j < s->s_chainLength; ++j) {
+      cGameBoard::setBunchOrigin(get(s->s_chainBunches, j, -1), s->s_trackOriginX, s->s_trackOriginY);
+    }
+    return;
+  }
   jint mi = 0, start = 0, x = 0, y = 0, h = 0;
   jint p = s->s_trackScroll;
   bool seenActive = false;
