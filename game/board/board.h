@@ -47,6 +47,8 @@ struct BoardHooks {
   void (*paintRowPreviews)() = nullptr;
   void (*paintSpecialSlotEffects)() = nullptr;
   bool (*hasIncomingSlots)() = nullptr;
+  // A cluster throws a bubble of kind onto the board (the figures of carried and sign clusters).
+  void (*launchIncomingBubble)(jint bunch, jint kind) = nullptr;
 };
 void setBoardHooks(const BoardHooks& hooks);
 const BoardHooks& boardHooks();

@@ -97,6 +97,7 @@ void cGameMechanics::installMechanicsHooks() {
   h.paintRowPreviews = paintRowPreviews;
   h.paintSpecialSlotEffects = paintSpecialSlotEffects;
   h.hasIncomingSlots = incomingSlots;
+  h.launchIncomingBubble = launchIncomingBubble;
   setBoardHooks(h);
 }
 

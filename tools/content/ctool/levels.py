@@ -313,6 +313,11 @@ def _check_block(ck):
             _check_y(ck, y, f"row {i}")
         if block.targets < 1 or block.spacing <= 0 or not 0 <= block.delay_min <= block.delay_max:
             ck.fail("targets above 0, spacing above 0 and delays 0 <= shortest <= longest")
+        # An emptied line is refilled only while it is a quarter spacing beyond a screen side, so
+        # the loop the lines slide round must reach that far.
+        elif len(block.heights) * block.spacing / 2 <= PLAY_WIDTH / 2 + block.spacing / 4:
+            ck.fail(f"{len(block.heights)} lines {block.spacing} px apart slide round a loop that "
+                    "never takes a line off the screen, so no line is ever filled")
     elif t == 6:
         _check_templates(ck, block.templates)
         if not 1 <= len(block.drops) <= 20:

@@ -48,6 +48,8 @@ class LevelCheckTest(unittest.TestCase):
             "goal flags belong": GRID + "  at 1,-1 flags=goal0\n",
             "above 0 (the row delay divides": "  type rows\n  stages start=2\n  stage colours=3 shots=0\n",
             "reach past the world's colours": "  type rows\n  stages start=2\n  stage colours=4 shots=4\n",
+            "never takes a line off the screen": "  type sliding\n  template\n    +\n    r g\n"
+                                                 "  slide heights=100 spacing=160 targets=1\n",
             "one row height per template": "  type sliding\n  template\n    +\n    r g\n  slide heights=100,200\n",
             "targets from 1 to the number": "  type drops\n  template\n    +\n    r\n"
                                             "  drop template=0 time=0\n  meter targets=2\n",
