@@ -24,19 +24,8 @@ constexpr jint kArcHeight = 60;
 constexpr jint kDepth = 499;
 constexpr jint kSoundLaunch = 27;
 
-cActor* actorAt(jint i) {
-  ObjectArray* a = getStatics()->s_incomingActors;
-  if (!levelread::has(a, i)) return nullptr;
-  Object* o = (*a)[i];
-  return o && o->m_classId == kClass_cActor ? static_cast<cActor*>(o) : nullptr;
-}
-
-Bubble* targetAt(jint i) {
-  ObjectArray* a = getStatics()->s_incomingTargets;
-  if (!levelread::has(a, i)) return nullptr;
-  Object* o = (*a)[i];
-  return o && o->m_classId == kClass_Bubble ? static_cast<Bubble*>(o) : nullptr;
-}
+cActor* actorAt(jint i) { return cGameMechanics::actorIn(getStatics()->s_incomingActors, i); }
+Bubble* targetAt(jint i) { return cGameMechanics::bubbleIn(getStatics()->s_incomingTargets, i); }
 
 void clearSlot(jint i) {
   StaticClass* s = getStatics();

@@ -20,6 +20,8 @@
 
 class Bubble;
 class ByteArray;
+class Object;
+class cActor;
 class ObjectArray;
 
 // Event codes of the level mechanics.
@@ -68,6 +70,11 @@ struct cGameMechanics {
   static void countTargetDown();
   // The HUD's target counter shows s_targetsLeft.
   static void showTargetCounter();
+  // Entry i of a table of actors or bubbles (null outside the table or for another class), and
+  // the entry set (nothing outside the table).
+  static cActor* actorIn(ObjectArray* table, jint i);
+  static Bubble* bubbleIn(ObjectArray* table, jint i);
+  static void setIn(ObjectArray* table, jint i, Object* o);
   // Fills the board's hooks with the mechanics' operations.
   static void installMechanicsHooks();
   // Clears every static of the mechanics that points at a bubble (a restart makes them anew).

@@ -4,6 +4,7 @@
 
 #include "game/board/board.h"
 #include "game/levels/level_mechanics.h"
+#include "game/sprites/actors.h"
 #include "game/sprites/event_queue.h"
 #include "runtime/array.h"
 #include "runtime/random.h"
@@ -32,6 +33,22 @@ void clearTable(ObjectArray* a) {
 }
 
 }  // namespace
+
+cActor* cGameMechanics::actorIn(ObjectArray* table, jint i) {
+  if (!table || i < 0 || i >= table->m_length) return nullptr;
+  Object* o = (*table)[i];
+  return o && o->m_classId == kClass_cActor ? static_cast<cActor*>(o) : nullptr;
+}
+
+Bubble* cGameMechanics::bubbleIn(ObjectArray* table, jint i) {
+  if (!table || i < 0 || i >= table->m_length) return nullptr;
+  Object* o = (*table)[i];
+  return o && o->m_classId == kClass_Bubble ? static_cast<Bubble*>(o) : nullptr;
+}
+
+void cGameMechanics::setIn(ObjectArray* table, jint i, Object* o) {
+  if (table && i >= 0 && i < table->m_length) (*table)[i] = o;
+}
 
 jint cGameMechanics::packPoint(jint x, jint y) {
   return (jint)(((uint32_t)x << 16) | ((uint32_t)y & 0xFFFFu));

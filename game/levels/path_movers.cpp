@@ -26,15 +26,11 @@ constexpr jint kFlyOffSpeed = 400;  // px per second sideways
 constexpr jint kFlyOffRise = 60;    // px per second upwards
 constexpr jint kSoundHit = 22;
 
-cActor* actorAt(ObjectArray* a, jint i) {
-  if (!levelread::has(a, i)) return nullptr;
-  Object* o = (*a)[i];
-  return o && o->m_classId == kClass_cActor ? static_cast<cActor*>(o) : nullptr;
-}
+cActor* actorAt(ObjectArray* a, jint i) { return cGameMechanics::actorIn(a, i); }
 
 void releaseSlot(ObjectArray* a, jint i) {
-  if (cActor* actor = actorAt(a, i)) cActor::release(actor);
-  if (levelread::has(a, i)) (*a)[i] = nullptr;
+  cActor::release(actorAt(a, i));
+  cGameMechanics::setIn(a, i, nullptr);
 }
 
 // Takes the next (path, item) pair of the launch sequence for mover i; false when the sequence

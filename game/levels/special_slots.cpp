@@ -44,15 +44,8 @@ jint stateOf(jint slot) { return get(getStatics()->s_specialState, slot, kEnded)
 void setState(jint slot, jint v) { put(getStatics()->s_specialState, slot, v); }
 jint groupOf(jint slot) { return get(getStatics()->s_specialGroup, slot, kStoppedGroup); }
 
-Bubble* bubbleOf(jint slot) {
-  ObjectArray* a = getStatics()->s_specialBubble;
-  if (!levelread::has(a, slot)) return nullptr;
-  Object* o = (*a)[slot];
-  return o && o->m_classId == kClass_Bubble ? static_cast<Bubble*>(o) : nullptr;
-}
-void setBubble(jint slot, Bubble* b) {
-  put(getStatics()->s_specialBubble, slot, static_cast<Object*>(b));
-}
+Bubble* bubbleOf(jint slot) { return M::bubbleIn(getStatics()->s_specialBubble, slot); }
+void setBubble(jint slot, Bubble* b) { M::setIn(getStatics()->s_specialBubble, slot, b); }
 
 IntArray* groupRow(jint g) {
   ObjectArray* groups = getStatics()->s_effectGroups;

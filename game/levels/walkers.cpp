@@ -28,21 +28,9 @@ constexpr jint kSoundStep = 25;
 
 using M = cGameMechanics;
 
-cActor* actorOf(jint slot) {
-  ObjectArray* a = getStatics()->s_walkerActors;
-  if (!levelread::has(a, slot)) return nullptr;
-  Object* o = (*a)[slot];
-  return o && o->m_classId == kClass_cActor ? static_cast<cActor*>(o) : nullptr;
-}
-
-Bubble* bubbleOf(jint slot) {
-  ObjectArray* a = getStatics()->s_walkerBubbles;
-  if (!levelread::has(a, slot)) return nullptr;
-  Object* o = (*a)[slot];
-  return o && o->m_classId == kClass_Bubble ? static_cast<Bubble*>(o) : nullptr;
-}
-
-void setBubble(jint slot, Bubble* b) { put(getStatics()->s_walkerBubbles, slot, static_cast<Object*>(b)); }
+cActor* actorOf(jint slot) { return M::actorIn(getStatics()->s_walkerActors, slot); }
+Bubble* bubbleOf(jint slot) { return M::bubbleIn(getStatics()->s_walkerBubbles, slot); }
+void setBubble(jint slot, Bubble* b) { M::setIn(getStatics()->s_walkerBubbles, slot, b); }
 
 void freeSlot(jint slot) {
   StaticClass* s = getStatics();
