@@ -16,7 +16,7 @@ import math
 
 from PIL import Image, ImageDraw, ImageFont
 
-from . import art, images
+from . import art, images, mechanics_art
 from .drawn import DrawnSprite
 from .errors import ContentError
 
@@ -859,6 +859,8 @@ RECIPES = {
     "field_frame": build_field_frame,
     "launcher": build_launcher,
     "aim_dots": build_aim_dots,
+    # The level mechanics' sprites (mechanics_art.py).
+    **mechanics_art.RECIPES,
 }
 
 
