@@ -1,7 +1,7 @@
 // The level mechanics stepped over injected frame times on a small board: path movers, the item
 // drop and thrower, incoming bubbles, special-bubble slots, walkers, the chain on the track and
 // the lines of level types 5 to 7, with the damaged and empty tables that must not divide by
-// zero or read past their ends.
+// zero or read past their ends; and what the level start clears and clamps for them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_mechanics.h"
+#include "game/levels/testing/level_fixture.h"
 #include "game/sprites/effect_groups.h"
 #include "game/sprites/event_queue.h"
 
@@ -46,6 +47,22 @@ class MechanicsTest : public BoardFixture {
     }
   }
 };
+
+// ---- shared helpers ----
+
+TEST_F(MechanicsTest, PackedPointsKeepTheirSignAndRandomIndicesAreNeverNegative) {
+  for (auto [x, y] : {std::pair{-5, -7}, std::pair{480, 260}, std::pair{-32768, 32767}, std::pair{0, -1}}) {
+    const jint p = M::packPoint(x, y);
+    EXPECT_EQ(std::make_pair(M::unpackX(p), M::unpackY(p)), std::make_pair(x, y));
+  }
+  // A generator state whose next 32-bit value is -2^31, the one value whose absolute value stays
+  // negative: the index is 2^31 mod 7 = 2.
+  const jlong next = 0x800000000000LL;
+  jlong inverse = 1;  // the multiplier's inverse modulo 2^48, by Newton's steps
+  for (int k = 0; k < 6; ++k) inverse = (inverse * (2 - java_util_Random::kMultiplier * inverse)) & java_util_Random::kMask;
+  st()->s_random->m_seed = ((next - java_util_Random::kAddend) * inverse) & java_util_Random::kMask;
+  EXPECT_EQ(M::randomIndex(7), 2);
+}
 
 // ---- path movers ----
 
@@ -719,7 +736,11 @@ TEST_F(LinesTest, AnnouncedRowsWaitForAFreeClusterAndAZeroDelayPaintsSafely) {
   for (jint i = 0; i < BUNCH_COUNT; ++i) single(i, 240, 300);
   for (int f = 0; f < 5; ++f) M::updateLevelType7();
   EXPECT_EQ(s->s_rowsLaunched, 0);  // due, but every cluster is busy
+  // Without a delay the due row's preview stands at full size (frame 3) at the launch height.
+  newCanvas(480, 640);
   M::paintRowPreviews();
+  EXPECT_EQ(at(240, 128), argbToRgb565(kColours[3]));
+  EXPECT_EQ(at(203, 128), argbToRgb565(kColours[3]));
   cGameBoard::clearBunchBubbles(3);
   cGameBoard::resetBunch(3, true);
   M::updateLevelType7();
@@ -727,6 +748,53 @@ TEST_F(LinesTest, AnnouncedRowsWaitForAFreeClusterAndAZeroDelayPaintsSafely) {
   EXPECT_EQ(cGameBoard::bunch(3)->m_type, 13);
   EXPECT_EQ(cGameBoard::bunch(3)->m_fallSpeed, 24);
   EXPECT_EQ(cGameBoard::bunch(3)->m_y, (640 * 20 / 100) << 16);
+}
+
+}  // namespace
+
+// ---- the level start ----
+
+namespace {
+
+class MechanicsLevelStartTest : public LevelFixture {};
+
+TEST_F(MechanicsLevelStartTest, TheLevelStartForgetsTheBubblesOfTheRoundBeforeAndClampsTheChain) {
+  levels::Header h;
+  h.type = kLevelTypeGrid;
+  levels::Entry e = h.encode();
+  e.s8(1);
+  levels::bunch(e, 500, 250, 0, 0, {6, 0, 0, 1000, 0}, {{0, 0, 1, 0}, {1, 0, KIND_SPECIAL, 0}});
+  e.i32(0);
+  e.i32(0);
+  useLevel(e);
+  StaticClass* s = st();
+  Bubble* stale = cGameBoard::poolBubble(5);
+  s->s_attachSpotBubble = stale;
+  s->s_contactBubble = stale;
+  cGameMechanics::createWalkerSlots();
+  (*s->s_walkerBubbles)[0] = stale;
+  cGameLevels::startLevel();
+  EXPECT_EQ(s->s_attachSpotBubble, nullptr);
+  EXPECT_EQ(s->s_contactBubble, nullptr);
+  EXPECT_EQ((*s->s_walkerBubbles)[0], nullptr);
+  // The grid's special bubble is the first slot's bubble.
+  ASSERT_EQ(s->s_specialCount, 1);
+  auto* special = static_cast<Bubble*>((*s->s_specialBubble)[0]);
+  ASSERT_NE(special, nullptr);
+  EXPECT_EQ(special->m_kind, KIND_SPECIAL);
+
+  // A chain of 12 records keeps the 10 that fit the clusters and reads the rest.
+  levels::Entry t;
+  t.s16(500).s16(100).s16(300).i32(4).s8(0).s8(1).s8(2).s8(3).i32(12);
+  for (int i = 0; i < 12; ++i) t.s8(i % 3).s16(0);
+  t.s8(42);
+  cGameBoard::resetBubblePool();
+  cGameBoard::resetAllBunches();
+  std::string log = packtest::logged([&] { parseBlock(t, cGameLevels::parseLevelType8); });
+  EXPECT_EQ(cursor(), (jint)t.size() - 1);
+  EXPECT_EQ(s->s_chainLength, 10);
+  EXPECT_EQ(cGameBoard::countNonEmptyBunches(false), 10);
+  EXPECT_NE(log.find("only 10"), std::string::npos) << log;
 }
 
 }  // namespace
