@@ -20,6 +20,8 @@
 #include "game/play/play_tick.h"
 #include "game/play/testing/play_fixture.h"
 #include "game/sprites/event_queue.h"
+#include "game/sprites/game_sprites.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/file.h"
 #include "platform/resource_archive.h"
 
@@ -171,6 +173,19 @@ class MechanicsRoundTest : public SpriteFixture {
       shootUp(kinds[n % 2], low->m_px, low->m_py + 45);
       settle();
     }
+  }
+
+  // The play screen over a plain sky, in the field's frame, written to a picture.
+  void paintScreen(const std::string& name) {
+    javax_microedition_lcdui_Graphics* g = st()->s_drawGraphics;
+    g->setColor(0x203050);
+    g->fillRect(0, 0, 480, 640);
+    cGamePlayServices::paintPlayfield(0, 0, 0);
+    if (ASprite* frame = cGameSprites::spriteAt(56)) frame->paintFrame(g, 1, 0, 0, 0);
+    javax_microedition_lcdui_Image* image = canvas();
+    ASSERT_TRUE(writeRgb565Png((testing::TempDir() + name).c_str(),
+                               reinterpret_cast<uint16_t*>(image->m_pixels->m_body), image->m_width,
+                               image->m_height, image->m_stride / 2));
   }
 
   static inline bool g_won = false, g_lost = false;
@@ -361,6 +376,29 @@ TEST_F(MechanicsRoundTest, TheItemFiguresAndIncomingBubblesBringBubblesToTheBoar
   boardHooks().launchIncomingBubble(0, 2);
   for (int f = 0; f < 30; ++f) frame();
   EXPECT_EQ(cellBubbles(), before + 1);
+}
+
+TEST_F(MechanicsRoundTest, TheMechanicsPaintTheirFigures) {
+  // The movers on their paths with the items they carry.
+  start(4, 1, kLevelTypePaths);
+  for (int f = 0; f < 30; ++f) frame();
+  ASSERT_NE(cGameSprites::spriteAt(SPRITE_FLYERS), nullptr);
+  paintScreen("mechanics_path_movers.png");
+  const jint x = get(st()->s_moverX, 0), y = get(st()->s_moverY, 0);
+  EXPECT_NE(at(x, y), argbToRgb565(0xFF203050));
+  runTarget(LOAD_LEAVE_LEVEL);
+  // The announced rows' previews, the carrier and the thrower over a grid.
+  start(2, 4, kLevelTypeRows);
+  StaticClass* s = st();
+  while (s->s_rowClock < s->s_rowInterval + s->s_rowLaunchDelay / 2) frame();
+  ASSERT_NE(cGameSprites::spriteAt(SPRITE_ROW_PREVIEWS), nullptr);
+  paintScreen("mechanics_row_previews.png");
+  runTarget(LOAD_LEAVE_LEVEL);
+  start(3, 4, kLevelTypeDescending);
+  cGameEvents::pushEvent(EVENT_ITEM_THROWER_START);
+  for (int f = 0; f < 3; ++f) frame();
+  cGameEvents::pushEvent(EVENT_ITEM_DROP_START);
+  paintScreen("mechanics_thrower.png");
 }
 
 }  // namespace

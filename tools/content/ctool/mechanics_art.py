@@ -39,9 +39,15 @@ def _time(defn, key, what):
 
 
 # ---- sprite 24: the flyer ----
+# The bird flies above its origin; the bubble it carries (another actor at the same place)
+# hangs under it.
+
+LIFT = 26   # the bird flies this far above its origin, where the carried bubble hangs
+
 
 def _flyer(body, wing, beak, wings_up, what):
-    """A round bird facing left, 64 x 48 px, its centre at (32, 26)."""
+    """A round bird facing left, 64 x 48 px, its centre at (32, 26), placed LIFT px above the
+    origin."""
     w, h = 64, 48
     img = art.canvas(w, h)
     cx, cy = 32, 26
@@ -55,7 +61,7 @@ def _flyer(body, wing, beak, wings_up, what):
     img = art.disc(img, cx - 8, cy - 5, 1.6, (20, 20, 30, 255))
     front = [(cx - 4, cy - 1), (cx + 14, cy - 14 if wings_up else cy + 16), (cx + 8, cy + 4)]
     img = art.polygon(img, front, wing + (255,), art.darker(wing, 0.5) + (255,), 1.2)
-    return art.reduce(img), -cx, -cy
+    return art.reduce(img), -cx, -cy - LIFT
 
 
 def _dizzy(img, cx, cy):
@@ -89,7 +95,7 @@ def build_flyers(defn, what):
             big.paste(img, (40 - img.width // 2, 40 - img.height // 2), img)
             turned = big.rotate(-60 * k if flip else 60 * k, resample=Image.Resampling.BICUBIC)
             stars = art.reduce(_dizzy(art.canvas(80, 80), 40, 40))
-            steps.append((s.frame([(turned, -40, -40), (stars, -40, -40)]), t_hit))
+            steps.append((s.frame([(turned, -40, -40 - LIFT), (stars, -40, -40 - LIFT)]), t_hit))
         s.set_anim(anim, steps)
     return s
 
