@@ -305,6 +305,10 @@ def _check_block(ck):
                 ck.fail(f"mover sequence: path {path} does not exist")
             if item != -1:
                 ck.kind(item, "mover sequence item")
+                # A carried item is shown by the bubbles sprite's animation of its kind, which
+                # shows the bubble itself for kinds 0 to 31.
+                if not 0 <= item <= 31:
+                    ck.fail(f"mover sequence: item kind {item} has no carried look (0 to 31)")
     elif t == 5:
         _check_templates(ck, block.templates)
         if len(block.heights) != len(block.templates):

@@ -61,6 +61,8 @@ class LevelCheckTest(unittest.TestCase):
             "end where it starts": "  type track\n  track x=250 y=180 speed=300\n  moves R R 5\n  chain r\n",
             "the mover sequence holds pairs": "  type paths\n  waypoint 10 20\n  waypoint 30 40\n"
                                               "  path 0:100 1:200\n  movers count=1\n  sequence 0\n",
+            "has no carried look": "  type paths\n  waypoint 10 20\n  waypoint 30 40\n"
+                                   "  path 0:100 1:200\n  movers count=1\n  sequence 0 36\n",
             "no mover of the sequence carries an item": "  type paths\n  waypoint 10 20\n  waypoint 30 40\n"
                                                         "  path 0:100 1:200\n  movers count=1\n  sequence 0 -1\n",
             "shots per climb": "  type descent\n  bunch type=fixed x=500 y=0\n    +\n    r\n     r\n  param 5 2\n",
