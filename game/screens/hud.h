@@ -99,6 +99,8 @@ struct cGameResults {
   static void buildType2ResultsTexts();
   // The time bonus of the round (0 when the grade does not improve the level's status).
   static jint timeBonus();
+  // The cover tile's animation 0..4 for a raw 32-bit random number: its magnitude modulo 5.
+  static jint coverTileAnim(jint raw);
   // Targets hit in per cent of the movers launched; 0 when none was launched.
   static jint moverAccuracy();
   // Frame 0 of the screen header sprite at the top centre and text boxed under it in font 4.

@@ -94,13 +94,9 @@ String* nameText(jint id, bool indented, bool withCount = false, jint n = 0) {
 
 String* stat(jint v) { return cGameResults::formatStatValue(v, st()->s_firstTableValue); }
 
-// A random cover-tile animation 0..4: the generator's next 32 bits made non-negative (the
-// smallest int has no positive counterpart, so its sign bit is dropped).
 jint randomTileAnim() {
   java_util_Random* r = st()->s_random;
-  const jint raw = r ? java_util_Random::nextInt(r) : 0;
-  const jint magnitude = (jint)((raw < 0 ? 0u - (uint32_t)raw : (uint32_t)raw) & 0x7FFFFFFF);
-  return magnitude % kTileAnims;
+  return cGameResults::coverTileAnim(r ? java_util_Random::nextInt(r) : 0);
 }
 
 QXLibPlayer* tileAt(jint i) {
@@ -190,6 +186,12 @@ void drawFontText(jint palette, String* text, jint x, jint y, jint anchor) {
 }
 
 }  // namespace
+
+jint cGameResults::coverTileAnim(jint raw) {
+  // The smallest int has no positive counterpart: its sign bit is dropped, so it gives 0.
+  const jint magnitude = (jint)((raw < 0 ? 0u - (uint32_t)raw : (uint32_t)raw) & 0x7FFFFFFF);
+  return magnitude % kTileAnims;
+}
 
 // ---- formatting ----
 
