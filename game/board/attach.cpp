@@ -26,8 +26,6 @@ void hitSpecialSlot(Bubble* b) {
 void spawnWalker(Bubble* b, jint dir) {
   if (boardHooks().spawnWalker) boardHooks().spawnWalker(b, dir);
 }
-// Scaffolding: the award popup's texts and icon come with the awards and progress counts.
-void showAwardPopup(jint) {}
 
 // A cluster that does not take the shot into its grid: the shot bounces off, is caught or sinks.
 // Answers true when the cluster refused it.
@@ -171,7 +169,7 @@ void cGameBoard::grantPlayAward(jint award) {
   }
   if ((*awards)[award] == 1) return;
   (*awards)[award] = 1;
-  showAwardPopup(award);
+  cGameHud::showAwardPopup(award);
   s->s_popupOpen = 1;
 }
 

@@ -68,7 +68,7 @@ struct cGameMechanics {
   static void countTargetHit();
   // s_targetsLeft - 1; event 50 when it reaches 0.
   static void countTargetDown();
-  // The HUD's target counter shows s_targetsLeft.
+  // The HUD's target counter shows s_targetsLeft (of s_targetsShown).
   static void showTargetCounter();
   // Entry i of a table of actors or bubbles (null outside the table or for another class), and
   // the entry set (nothing outside the table).

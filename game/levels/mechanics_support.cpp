@@ -89,11 +89,7 @@ void cGameMechanics::countTargetDown() {
   if (s->s_targetsLeft == 0) cGameEvents::pushEvent(EVENT_MECH_LEVEL_WON);
 }
 
-void cGameMechanics::showTargetCounter() {
-  StaticClass* s = getStatics();
-  s->s_targetsShown = s->s_targetsLeft;
-  // Scaffolding: the HUD's target counter text comes with the HUD issue (29).
-}
+void cGameMechanics::showTargetCounter() { cGameHud::setCounterText(getStatics()->s_targetsLeft); }
 
 void cGameMechanics::installMechanicsHooks() {
   BoardHooks h = boardHooks();

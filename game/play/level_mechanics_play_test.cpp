@@ -3,78 +3,45 @@
 // can lose it, to a loss; and the grid levels whose special bubbles, walkers, item figures and
 // incoming bubbles are played.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "game/board/board.h"
 #include "game/board/launcher.h"
 #include "game/framework/cgame.h"
-#include "game/framework/game_data.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_mechanics.h"
 #include "game/play/play_phases.h"
 #include "game/play/play_tick.h"
-#include "game/play/testing/play_fixture.h"
+#include "game/play/testing/bundled_play_fixture.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
 #include "platform/desktop/screenshot.h"
-#include "platform/file.h"
-#include "platform/resource_archive.h"
 
 namespace {
 
 using playtest::runTarget;
 using levelread::get;
 
-class MechanicsRoundTest : public SpriteFixture {
+class MechanicsRoundTest : public BundledPlayFixture {
  protected:
   void SetUp() override {
-    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
-    std::string pattern = (std::filesystem::temp_directory_path() / "zt-mech-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    std::filesystem::copy_file("data.bar", m_folder + "/data.bar");
-    setProgramFolder(m_folder + "/");
-    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
-                              runGameStaticInitializersAfterLibrary);
-    setResourceOpener(getResourceAsStream);
-    setSleepHook([](jlong) {});
-    RuntimeFixture::SetUp();
-    cGameData::handleInitState(MSG_ENTER);
-    newCanvas(480, 640);
-    cGamePixelEffects::initPixelEffects();
-    cActor::createPool();
-    StaticClass* s = getStatics();
-    s->s_frameMs = 40;
-    s->s_collectibleCount = 15;
-    cGame::createProgressTables();
-    setPlayScreenHooks({});
+    startGame(480, 640);
+    if (IsSkipped()) return;
     runTarget(LOAD_STARTUP);
   }
   void TearDown() override {
-    if (m_folder.empty()) return;
     setTickObserver(nullptr);
-    setPlayScreenHooks({});
-    SpriteFixture::TearDown();
-    setSleepHook(nullptr);
-    setResourceOpener(nullptr);
-    setProgramFolder("");
-    std::filesystem::remove_all(m_folder);
+    BundledPlayFixture::TearDown();
   }
 
   static StaticClass* st() { return getStatics(); }
   // Loads the level and plays up to its play phase, watching for the round's end.
   static void start(jint world, jint level, jint type) {
     StaticClass* s = st();
-    s->s_worldIndex = s->s_mapWorld = world;
-    s->s_levelIndex = level;
-    s->s_retryLevel = 0;
     s->s_shotSpeed = SHOT_SPEED;
-    runTarget(LOAD_LEVEL);
+    loadLevel(world, level);
     ASSERT_EQ(s->s_levelType, type);
     for (int i = 0; i < 500 && s->s_playPhase != PHASE_PLAY; ++i) frame();
     ASSERT_EQ(s->s_playPhase, PHASE_PLAY);
@@ -189,7 +156,6 @@ class MechanicsRoundTest : public SpriteFixture {
   }
 
   static inline bool g_won = false, g_lost = false;
-  std::string m_folder;
 };
 
 TEST_F(MechanicsRoundTest, PathMoversAreShotUntilEveryItemHasFallen) {
