@@ -59,6 +59,8 @@ struct BoardHooks {
   bool (*hasIncomingSlots)() = nullptr;
   // A cluster throws a bubble of kind onto the board (the figures of carried and sign clusters).
   void (*launchIncomingBubble)(jint bunch, jint kind) = nullptr;
+  // The level's tear-down: the special-bubble slots end and their tables go.
+  void (*releaseSpecialSlots)() = nullptr;
 };
 void setBoardHooks(const BoardHooks& hooks);
 const BoardHooks& boardHooks();

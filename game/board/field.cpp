@@ -279,8 +279,8 @@ void cGameBoard::paintPlayfield(bool toBackdrop, bool flash, jint flashColour) {
 void cGameBoard::resetBubbleSprites() {
   StaticClass* s = getStatics();
   s->s_popBurstsActive = 0;
-  // The special-bubble slots end with their own tear-down (the special slots of the level
-  // mechanics); the board lets go of its sprites.
+  // The special-bubble slots end and go (the level mechanics); the board lets go of its sprites.
+  if (boardHooks().releaseSpecialSlots) boardHooks().releaseSpecialSlots();
   s->s_bubblePaintSprite = nullptr;
   s->s_bubblePaintSprite2 = nullptr;
   s->s_bubbleOverlaySprite = nullptr;

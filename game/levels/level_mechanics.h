@@ -111,6 +111,8 @@ struct cGameMechanics {
   // The flight points, bubbles and decay of the five slots made by the level start.
   static void createSpecialSlotTables();
   static void endSpecialSlots();
+  // The level's tear-down: every slot ends and the slot tables are dropped.
+  static void releaseSpecialSlots();
   static jboolean isAnySpecialSlotFlying();
   static void markSpecialSlots();
   static void chargeSpecialSlot(jint slot);

@@ -476,6 +476,13 @@ TEST_F(SpecialSlotsTest, ABlastedBubbleStopsItsGlowAndRetiringPicksTheSideByHalf
     EXPECT_EQ(state(), 4);
     EXPECT_EQ(point(st()->s_specialControl), std::make_pair(side, 320)) << x;
   }
+  // The level's tear-down ends the slots and drops their tables; nothing runs on without them.
+  cGameBoard::resetBubbleSprites();
+  EXPECT_EQ(st()->s_specialCount, 0);
+  EXPECT_EQ(st()->s_specialState, nullptr);
+  M::updateSpecialSlots();
+  M::chargeSpecialSlot(0);
+  EXPECT_EQ(M::specialSlotStateOf(special), 0);
 }
 
 TEST_F(SpecialSlotsTest, ADroppedSpecialBubbleHopsAndKnocksBubblesOut) {

@@ -111,6 +111,7 @@ void cGameMechanics::installMechanicsHooks() {
   h.paintSpecialSlotEffects = paintSpecialSlotEffects;
   h.hasIncomingSlots = incomingSlots;
   h.launchIncomingBubble = launchIncomingBubble;
+  h.releaseSpecialSlots = releaseSpecialSlots;
   setBoardHooks(h);
 }
 

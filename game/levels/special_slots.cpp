@@ -207,6 +207,16 @@ void cGameMechanics::endSpecialSlots() {
   }
 }
 
+void cGameMechanics::releaseSpecialSlots() {
+  StaticClass* s = getStatics();
+  endSpecialSlots();
+  s->s_specialCount = 0;
+  s->s_specialState = s->s_specialSubState = s->s_specialGroup = s->s_specialProgress = nullptr;
+  s->s_specialFlag = nullptr;
+  s->s_specialBubble = nullptr;
+  s->s_specialStart = s->s_specialControl = nullptr;
+}
+
 jboolean cGameMechanics::isAnySpecialSlotFlying() {
   StaticClass* s = getStatics();
   for (jint i = 0; i < s->s_specialCount; ++i) {
