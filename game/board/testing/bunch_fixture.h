@@ -48,9 +48,15 @@ class BunchFixture : public BoardFixture {
   void setSprite(jint slot, ASprite* sp) { (*getStatics()->s_sprites)[slot] = sp; }
   static void levelParam(jint k, jint v) { (*getStatics()->s_levelParams)[k] = v; }
   static cGame_CBubbleBunch* bunch(jint i) { return cGameBoard::bunch(i); }
-  // One field update of the clusters only.
+  // One field update of the clusters only: the bubbles follow their cells, the boxes are
+  // measured, the clusters move.
   static void step(jint frameMs = 40) {
-    getStatics()->s_frameMs = frameMs;
+    StaticClass* s = getStatics();
+    s->s_frameMs = frameMs;
+    for (jint i = 0; i < s->s_liveBubbleCount; ++i) {
+      Bubble* b = cGameBoard::liveBubble(i);
+      if (b && b->m_bunch >= 0) b->updateCellPosition();
+    }
     cGameBoard::computeBunchBounds();
     cGameBoard::updateBunches();
   }
