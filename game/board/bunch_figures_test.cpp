@@ -107,6 +107,36 @@ TEST_F(BunchFiguresTest, GrowingRingsAddAWholeRingAfterTheirPeriodUnlessAnotherC
   EXPECT_EQ(c->m_count, count);
 }
 
+// Divisors and periods of 0 or less from the level data: the ring's running-time term is
+// dropped, the sign row and the ring use the 1000 ms default.
+TEST_F(BunchFiguresTest, ZeroOrNegativeDivisorsAndPeriodsFromTheDataAreSafe) {
+  StaticClass* s = getStatics();
+  levelParam(9, 2000);
+  levelParam(10, 1000);
+  levelParam(11, 0);
+  makeBunch(0, 240, 250, 3);
+  place(0, 0, 0, 4);
+  bunch(0)->m_timer2 = 50000;
+  s->s_bunchesChanged = 1;
+  step();
+  EXPECT_EQ(bunch(0)->m_delay, 2000);
+  levelParam(11, -5);
+  s->s_bunchesChanged = 1;
+  step();
+  EXPECT_EQ(bunch(0)->m_delay, 2000);
+  makeBunch(1, 240, 100, 7);
+  bunch(1)->m_variant = 1;
+  bunch(1)->m_period = -400;
+  place(1, 0, 0, 1);
+  for (int i = 0; i < 10; ++i) step();
+  EXPECT_EQ(bunch(1)->m_stage, 2);  // 400 ms of a 1000 ms descent
+  levelParam(7, 0);
+  makeBunch(2, 100, 400, 2);
+  place(2, 0, 0, 3);
+  step();
+  EXPECT_EQ(bunch(2)->m_delay, 1000);
+}
+
 TEST_F(BunchFiguresTest, ATurningWheelAgainstAWallShakesPuffsAndAfter20SecondsDropsAndLoses) {
   StaticClass* s = getStatics();
   makeBunch(0, 240, 250, 4);

@@ -17,10 +17,11 @@ TEST_F(BunchMotionTest, TheHangingCountdownRunsOneTwoThreeThenPushesEveryFourthM
   s->s_bubbleSprite = loadAnimatedSprite();
   makeBunch(0, 240, 100, 0);
   place(0, 0, 0, 1, BUBBLE_FLAG_ANCHOR);
-  place(0, 1, 0, 1, BUBBLE_FLAG_ITEM);
+  // Three hangers: more than the tables start with, and every one follows the countdown.
+  for (jint col : {1, 2, -1}) place(0, col, 0, 1, BUBBLE_FLAG_ITEM);
   cGame_CBubbleBunch* c = bunch(0);
   ASSERT_NE(c->m_actor, nullptr);
-  ASSERT_EQ(c->m_hangerCount, 1);
+  ASSERT_EQ(c->m_hangerCount, 3);
   step();
   struct Row {
     jint miss, countdown;
@@ -39,7 +40,8 @@ TEST_F(BunchMotionTest, TheHangingCountdownRunsOneTwoThreeThenPushesEveryFourthM
     if (!r.pushed) {
       EXPECT_EQ(c->m_actor->m_nextAnim, r.countdown);
       EXPECT_EQ(c->m_actor->m_kind, ACTOR_KIND_ANIM_QUEUED);
-      EXPECT_EQ(c->extraActor(0)->m_nextAnim, r.countdown);
+      for (jint h = 0; h < 3; ++h) EXPECT_EQ(c->extraActor(h)->m_nextAnim, r.countdown);
+      EXPECT_EQ(c->extraActor(2)->m_x, (c->m_x >> 16) - 37);
     } else {
       EXPECT_EQ(c->m_actor->m_player->m_anim, 4);
     }

@@ -15,7 +15,7 @@
 #include "game/sprites/asprite.h"
 #include "game/sprites/game_sprites.h"
 #include "game/sprites/pixel_effects.h"
-#include "game/sprites/testing/sprite_fixture.h"
+#include "game/board/testing/bundled_board_fixture.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
@@ -28,41 +28,29 @@ constexpr jint kBoardPack = 79;
 constexpr jint kDecorPack = 95;
 constexpr jint kBackdrop = 0x1B2A4A;
 
-class BunchPictureTest : public BundledGameFixture {
+class BunchPictureTest : public BundledBoardFixture {
  protected:
   void SetUp() override {
-    BundledGameFixture::SetUp();
+    BundledBoardFixture::SetUp();
     if (IsSkipped()) return;
     StaticClass* s = getStatics();
-    cGamePixelEffects::initPixelEffects();
-    cActor::createPool();
-    cGameData::loadGameTables();
-    s->s_frameMs = 40;
-    s->s_screenWidth = 480;
-    s->s_screenHeight = 640;
     s->s_ceilingY = 40;
-    s->s_fieldLeftX = 18 << 16;
-    s->s_fieldRightX = 462 << 16;
     s->s_deadLineY = 504;
-    s->s_playPhase = PLAY_PHASE_PLAYING;
-    s->s_levelScript = 1;
     s->s_bossType = -1;
     s->s_colourMask = 0x7F;
     s->s_levelParams = newIntArray(13);
     (*s->s_levelParams)[0] = 4;
-    s->s_sprites = newObjectArray(0, 63);
     cGamePacks::openPack(getConstString(kMathPackConstant));
     s->s_cosTable = static_cast<IntArray*>(cGameTypedArrays::readPackEntryArrays(0));
     s->s_sqrtTable = static_cast<IntArray*>(cGameTypedArrays::readPackEntryArrays(1));
     cGamePacks::closeResourceStream();
     cGamePacks::openPack(getConstString(kBoardPack));
-    (*s->s_sprites)[SPRITE_BUBBLES] = ASprite::createFromPackEntry(5, 1, 0, 0, 1, 1, nullptr);
+    load(SPRITE_BUBBLES, 5, 1, true);
     cGamePacks::closeResourceStream();
     cGamePacks::openPack(getConstString(kDecorPack));
     const jint slots[7] = {26, 41, 42, 43, 44, 51, 45};
     for (jint k = 0; k < 7; ++k) {
-      (*s->s_sprites)[slots[k]] =
-          ASprite::createFromPackEntry(k, k == 2 ? 0xFF : 1, 0, 0, k == 2 ? 0 : 1, 1, nullptr);
+      load(slots[k], k, k == 2 ? 0xFF : 1, k != 2);  // the ring slots: every palette, no images
     }
     cGamePacks::closeResourceStream();
     s->s_bubblePaintSprite = cGameSprites::spriteAt(SPRITE_BUBBLES);
