@@ -15,10 +15,6 @@
 
 namespace {
 
-// Scaffolding: the clusters' motion comes with the cluster motion.
-void updateBunches() {}
-// Scaffolding: the contacts between clusters come with the cluster contacts.
-void bunchContacts() {}
 // The special-bubble slots and the row previews belong to the level mechanics (BoardHooks).
 void updateSpecialSlots() {
   if (boardHooks().updateSpecialSlots) boardHooks().updateSpecialSlots();
@@ -32,8 +28,6 @@ jint specialSlotState(const Bubble* b) {
 void paintRowPreviews() {
   if (boardHooks().paintRowPreviews) boardHooks().paintRowPreviews();
 }
-// Scaffolding: the cluster decorations of a layer come with the cluster hits and decorations.
-void paintBunchDecorations(jint) {}
 // Scaffolding: the cell-walking boss's line comes with the bosses.
 void paintBossLine() {}
 // Scaffolding: the orbiting boss's effects come with the bosses.

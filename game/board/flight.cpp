@@ -12,10 +12,6 @@ namespace {
 
 jint iabs(jint v) { return v < 0 ? jsub(0, v) : v; }
 
-// Scaffolding: a hanger hit by the shot reacts with the cluster hits and bumps.
-void hitHanger(jint, jint, jint) {}
-// Scaffolding: the thrower figure's hit test comes with the clusters with figures and timers.
-bool hitThrowerFigure(Bubble*) { return false; }
 // The path movers and the two item figures belong to the level mechanics (BoardHooks).
 void hitPathMovers(Bubble* b) {
   if (boardHooks().hitPathMovers) boardHooks().hitPathMovers(b);
@@ -178,8 +174,8 @@ bool Bubble::updateFlight() {
         s->s_lastContactBubble = nullptr;
         if (cGameBoard::findHangerAt(m_x, m_y)) {
           if (m_kind != BUBBLE_KIND_PIERCING) schedulePop(0, true);
-          hitHanger(s->s_hangerHitBunch, s->s_hangerHitIndex, m_kind);
-        } else if (hitThrowerFigure(this)) {
+          cGameBoard::hitHanger(s->s_hangerHitBunch, s->s_hangerHitIndex, m_kind);
+        } else if (cGameBoard::hitThrowerFigure(m_x, m_y)) {
           m_vx = m_vy = 0;
           m_flags |= BUBBLE_FLAG_FALLING;
           m_bunch = BUNCH_DETACHED;

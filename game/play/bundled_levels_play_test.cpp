@@ -242,6 +242,9 @@ TEST_F(BundledLevelsPlayTest, ShotsFromThePoolWinARoundAndLoseAnother) {
     Bubble* low = lowestBubble();
     shootUp(absent[shotNo % 2], low ? low->m_px : 240, 600);
     settle();
+    // The dead line counts once the landing's half second of grace has passed (the hanging
+    // cluster sinks with every bubble that joins it, so the pile reaches it in any case).
+    for (int i = 0; i < 15 && !roundOver(); ++i) frame();
   }
   expectRoundEnd(false);
 }

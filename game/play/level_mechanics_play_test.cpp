@@ -1,6 +1,7 @@
 // The level mechanics in headless rounds of bundled levels, through the real loading chain on
 // the bundled archive: a level of each of the types 4 to 8 played to a win and, where its rules
-// can lose it, to a loss; and the grid levels whose special bubbles, walkers, item figures and
+// can lose it, to a loss (types 4 and 8 are lost by their time-limit rule, which the trigger
+// rules run); and the grid levels whose special bubbles, walkers, item figures and
 // incoming bubbles are played.
 #include <gtest/gtest.h>
 
@@ -197,6 +198,18 @@ TEST_F(MechanicsRoundTest, SlidingLinesAreWonAndLost) {
 // Whether the clusters with a fall speed come down over 100 frames: the cluster motion moves
 // them (a line of type 6 starts above the screen, a row of type 7 sinks).
 bool clustersFall() {
+  auto step = [] {
+    cGamePlay::updatePlayPhase();
+    cGamePlayTick::updatePlayTick();
+  };
+  auto anyFalling = [] {
+    for (jint i = 0; i < BUNCH_COUNT; ++i) {
+      cGame_CBubbleBunch* c = cGameBoard::bunch(i);
+      if (c && c->m_active && c->m_fallSpeed != 0) return true;
+    }
+    return false;
+  };
+  for (int f = 0; f < 500 && !anyFalling(); ++f) step();
   jint y[BUNCH_COUNT];
   bool falling[BUNCH_COUNT];
   for (jint i = 0; i < BUNCH_COUNT; ++i) {
@@ -204,10 +217,7 @@ bool clustersFall() {
     falling[i] = c && c->m_active && c->m_fallSpeed != 0;
     y[i] = c ? c->m_y : 0;
   }
-  for (int f = 0; f < 100; ++f) {
-    cGamePlay::updatePlayPhase();
-    cGamePlayTick::updatePlayTick();
-  }
+  for (int f = 0; f < 100; ++f) step();
   for (jint i = 0; i < BUNCH_COUNT; ++i) {
     if (falling[i] && cGameBoard::bunch(i)->m_y != y[i]) return true;
   }
@@ -222,7 +232,7 @@ TEST_F(MechanicsRoundTest, TimedLinesStartOnTimeAndAreWonAndLostByTheirHealth) {
   frame();
   EXPECT_EQ(s->s_type6NextLine, 1);
   EXPECT_EQ(cGameBoard::countNonEmptyBunches(false), 1);
-  if (!clustersFall()) GTEST_SKIP() << "the clusters do not fall yet: no line reaches the field";
+  ASSERT_TRUE(clustersFall());
   playToWin(400);
   expectEnd(true);
   runTarget(LOAD_LEAVE_LEVEL);
@@ -241,7 +251,7 @@ TEST_F(MechanicsRoundTest, AnnouncedRowsAreWonAndLost) {
   expectEnd(true);
   runTarget(LOAD_LEAVE_LEVEL);
   start(2, 4, kLevelTypeRows);
-  if (!clustersFall()) GTEST_SKIP() << "the rows do not sink yet: none reaches the dead line";
+  ASSERT_TRUE(clustersFall());
   for (int f = 0; f < 5000 && !over(); ++f) frame();
   expectEnd(false);
 }
