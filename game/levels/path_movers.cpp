@@ -108,17 +108,18 @@ void cGameMechanics::updatePathMovers() {
     const jint x0 = get(s->s_waypointX, w0), y0 = get(s->s_waypointY, w0);
     const jint x1 = get(s->s_waypointX, w1), y1 = get(s->s_waypointY, w1);
     const jint T = get(times, seg);
-    bool right = x0 < x1;
+    const bool right = x0 < x1;
     cActor* figure = actorAt(s->s_pathMoverActorsA, i);
     jint x = get(s->s_moverX, i), y = get(s->s_moverY, i);
+    // The figure turns to its flying animation once its current one (a turn or the hit) ends.
+    put(s->s_moverFacesRight, i, right);
+    if (figure) {
+      figure->m_nextAnim = right ? 1 : 0;
+      figure->m_nextState = ACTOR_STATE_ONCE;
+      figure->m_kind = ACTOR_KIND_ANIM_QUEUED;
+    }
 
     if (!get(s->s_moverHit, i)) {
-      put(s->s_moverFacesRight, i, right);
-      if (figure) {
-        figure->m_nextAnim = right ? 1 : 0;
-        figure->m_nextState = ACTOR_STATE_ONCE;
-        figure->m_kind = ACTOR_KIND_ANIM_QUEUED;
-      }
       jint t = get(s->s_moverSegmentTime, i);
       if (T > 0) {
         x = x0 + jdiv(jmul(x1 - x0, t), T);
@@ -133,7 +134,6 @@ void cGameMechanics::updatePathMovers() {
       put(s->s_moverSegment, i, seg);
       put(s->s_moverSegmentTime, i, t);
     } else {
-      right = get(s->s_moverFacesRight, i) != 0;
       x += jdiv(jmul(right ? kFlyOffSpeed : -kFlyOffSpeed, frameMs), 1000);
       y -= jdiv(jmul(frameMs, kFlyOffRise), 1000);
       if (x < 0 || x > s->s_screenWidth) put(s->s_moverState, i, -1);
