@@ -18,6 +18,9 @@ class cActor;
 struct BoardHooks {
   // Loads the grid of wave s_gridWave of the current level.
   void (*loadNextWave)() = nullptr;
+  // A bubble reached the dead line in the tutorial: the step's failure message (none when
+  // empty: the tutorial then just goes on).
+  void (*showTutorialMessage)() = nullptr;
 };
 void setBoardHooks(const BoardHooks& hooks);
 const BoardHooks& boardHooks();
