@@ -101,6 +101,8 @@ void loadWave() {
 
 void cGameTutorial::showTutorialMessage() {
   StaticClass* s = getStatics();
+  // Every bubble on the dead line asks in the same frame: the message shows once.
+  if (s->s_levelScript != 2 || s->s_tutorialState == kEnd) return;
   const jint entry = 2 * s->s_tutorialStep + 1;
   openTutorialBox(get(s->s_tutorialStepText, entry, -1), get(s->s_tutorialStepArg, entry));
   getStatics()->s_tutorialState = kEnd;
