@@ -4,28 +4,13 @@
 // next wave, a missed goal or the dead line ending the script, the closing message; and the
 // script on damaged records and on a record shorter than the grid's waves.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "game/board/board.h"
-#include "game/board/launcher.h"
-#include "game/framework/cgame.h"
-#include "game/framework/game_data.h"
-#include "game/framework/game_math.h"
-#include "game/framework/state_machine.h"
 #include "game/levels/level_data.h"
-#include "game/play/loading_chain.h"
-#include "game/play/play_phases.h"
-#include "game/play/play_services.h"
-#include "game/play/play_tick.h"
-#include "game/play/testing/play_fixture.h"
+#include "game/play/testing/bundled_fixture.h"
 #include "game/play/tutorial_script.h"
-#include "platform/file.h"
-#include "platform/resource_archive.h"
 
 namespace {
 
@@ -37,68 +22,19 @@ struct Box {
 };
 std::vector<Box> g_boxes;
 
-class TutorialScriptTest : public SpriteFixture {
+class TutorialScriptTest : public BundledPlayFixture {
  protected:
   void SetUp() override {
-    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
-    std::string pattern = (std::filesystem::temp_directory_path() / "zt-tutorial-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    std::filesystem::copy_file("data.bar", m_folder + "/data.bar");
-    setProgramFolder(m_folder + "/");
-    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
-                              runGameStaticInitializersAfterLibrary);
-    setResourceOpener(getResourceAsStream);
-    setSleepHook([](jlong) {});
-    RuntimeFixture::SetUp();
-    cGameData::handleInitState(MSG_ENTER);
-    newCanvas(480, 640);
-    cGamePixelEffects::initPixelEffects();
-    cActor::createPool();
-    StaticClass* s = getStatics();
-    s->s_frameMs = 40;
-    s->s_collectibleCount = 15;
-    s->s_shotSpeed = SHOT_SPEED;
-    cGame::createProgressTables();
     g_boxes.clear();
+    BundledPlayFixture::SetUp();
+  }
+  PlayScreenHooks screenHooks() override {
     PlayScreenHooks hooks;
     hooks.openMessageBox = [](jint text, jint font, jint y) { g_boxes.push_back({text, font, y}); };
-    setPlayScreenHooks(hooks);
-    runTarget(LOAD_STARTUP);
+    return hooks;
   }
-  void TearDown() override {
-    if (m_folder.empty()) return;
-    setPlayScreenHooks({});
-    SpriteFixture::TearDown();
-    setSleepHook(nullptr);
-    setResourceOpener(nullptr);
-    setProgramFolder("");
-    std::filesystem::remove_all(m_folder);
-  }
-
-  // The first play of world 0's level 0, open on its map: the tutorial runs.
-  static void loadTutorialLevel(jint level = 0) {
-    StaticClass* s = getStatics();
-    (*static_cast<IntArray*>((*s->s_levelStatus)[0]))[level + 1] = -1;
-    s->s_worldIndex = 0;
-    s->s_mapWorld = 0;
-    s->s_levelIndex = level;
-    s->s_retryLevel = 0;
-    runTarget(LOAD_LEVEL);
-  }
-  // One frame of the play state; a box that a frame opened is closed by the player before the
-  // next one.
-  static void frame() {
-    getStatics()->s_popupOpen = 0;
-    cGamePlay::updatePlayPhase();
-    cGamePlayTick::updatePlayTick();
-    cGameLauncher::updateAiming();
-  }
-  static bool playUntil(bool (*done)(), int frames = 600) {
-    for (int i = 0; i < frames && !done(); ++i) frame();
-    return done();
-  }
-  static StaticClass* st() { return getStatics(); }
+  // The first play of world 0's level: the tutorial runs.
+  static void loadTutorialLevel(jint level = 0) { loadLevel(0, level, true); }
   // A cluster bubble carrying flag, lowest first.
   static Bubble* marked(jint flag) {
     Bubble* best = nullptr;
@@ -108,38 +44,17 @@ class TutorialScriptTest : public SpriteFixture {
     }
     return best;
   }
-  // A shot of kind from the pool at x, flying straight up from the launcher's height.
-  static void shootUp(jint kind, jint x) {
-    Bubble* b = cGameBoard::allocBubble();
-    ASSERT_NE(b, nullptr);
-    b->m_kind = kind;
-    b->m_x = x << 16;
-    b->m_y = 600 << 16;
-    b->m_vx = 0;
-    b->m_vy = -SHOT_SPEED << 16;
-    b->syncPixelPos();
-    b->updateMoveDir();
-  }
   // The player's shot of the step: the goal's colour, fired from the launcher along the middle
   // of the step's aim guide, as the tutorial asks.
   static void fireAlongGuide(jint flag) {
     StaticClass* s = st();
     Bubble* goal = marked(flag);
     ASSERT_NE(goal, nullptr);
-    const jint a = (s->s_aimGuideAngle1 + s->s_aimGuideAngle2) / 2;
-    Bubble* b = cGameBoard::allocBubble();
-    ASSERT_NE(b, nullptr);
-    b->m_kind = goal->m_kind;
-    b->m_x = s->s_shooterX << 16;
-    b->m_y = (s->s_shooterY - LAUNCHER_BUBBLE_RISE) << 16;
-    b->m_vx = cGameMath::sin1024(a + 512) * SHOT_SPEED;
-    b->m_vy = cGameMath::sin1024(a + 768) * SHOT_SPEED;
-    b->syncPixelPos();
-    b->updateMoveDir();
+    ASSERT_NE(shoot(goal->m_kind, s->s_shooterX, s->s_shooterY - LAUNCHER_BUBBLE_RISE,
+                    (s->s_aimGuideAngle1 + s->s_aimGuideAngle2) / 2),
+              nullptr);
   }
   static bool waiting() { return st()->s_tutorialState == 1; }
-
-  std::string m_folder;
 };
 
 TEST_F(TutorialScriptTest, TheFirstStepOpensItsMessageAndShowsItsGuideUntilTheShot) {
@@ -204,7 +119,7 @@ TEST_F(TutorialScriptTest, AMissedGoalEndsTheScript) {
   // A colour the field does not hold, under a bubble that is no goal.
   Bubble* goal = marked(kBubbleFlagGoal0);
   ASSERT_NE(goal, nullptr);
-  shootUp(6, goal->m_px - 37 * 3);
+  shoot(6, goal->m_px - 37 * 3, 600);
   ASSERT_TRUE(playUntil([] { return st()->s_levelScript == 1; }));
   EXPECT_EQ(g_boxes.back(), (Box{426, 3, 300}));
   EXPECT_EQ(s->s_tutorialStep, 0);

@@ -30,6 +30,8 @@ SLOTS = {
     38: (79, 2, "wall hits", 1, [], {0: 1, 1: 1}, {}),
     39: (79, 3, "look-change overlay", 1, [], {0: 10, 2: 3, 4: 10}, {}),
     56: (87, 3, "field frame", 1, [1], {}, {1: 7}),
+    55: (87, 2, "descending field's edges, sparks and flares", 1, [],
+         {0: 1, 3: 1, **{a: 1 for a in range(4, 39)}}, {}),
 }
 
 

@@ -1,0 +1,128 @@
+// Test support for rounds played on the bundled archive: the game's statics started as the init
+// state does, the start-up target run, the archive copied to a program folder of its own (where
+// the saved progress may be written), 40 ms frames, and helpers to load a level through the
+// whole level target, to run frames of the play state and to fire shots from the pool.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/board/board.h"
+#include "game/board/launcher.h"
+#include "game/framework/cgame.h"
+#include "game/framework/game_data.h"
+#include "game/framework/game_math.h"
+#include "game/framework/state_machine.h"
+#include "game/play/loading_chain.h"
+#include "game/play/play_phases.h"
+#include "game/play/play_services.h"
+#include "game/play/play_tick.h"
+#include "game/play/testing/play_fixture.h"
+#include "platform/file.h"
+#include "platform/resource_archive.h"
+
+class BundledPlayFixture : public SpriteFixture {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
+    std::string pattern = (std::filesystem::temp_directory_path() / "zt-bundled-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+    std::filesystem::copy_file("data.bar", m_folder + "/data.bar");
+    setProgramFolder(m_folder + "/");
+    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
+                              runGameStaticInitializersAfterLibrary);
+    setResourceOpener(getResourceAsStream);
+    setSleepHook([](jlong) {});
+    RuntimeFixture::SetUp();
+    cGameData::handleInitState(MSG_ENTER);
+    newCanvas(480, 640);
+    cGamePixelEffects::initPixelEffects();
+    cActor::createPool();
+    StaticClass* s = getStatics();
+    s->s_frameMs = 40;
+    s->s_collectibleCount = 15;
+    s->s_shotSpeed = SHOT_SPEED;
+    cGame::createProgressTables();
+    setPlayScreenHooks(screenHooks());
+    playtest::runTarget(LOAD_STARTUP);
+  }
+  void TearDown() override {
+    if (m_folder.empty()) return;
+    setTickObserver(nullptr);
+    setPlayScreenHooks({});
+    SpriteFixture::TearDown();
+    setSleepHook(nullptr);
+    setResourceOpener(nullptr);
+    setProgramFolder("");
+    std::filesystem::remove_all(m_folder);
+  }
+  // The screens' hooks the rounds run with (none by default).
+  virtual PlayScreenHooks screenHooks() { return {}; }
+
+  static StaticClass* st() { return getStatics(); }
+  // Loads level of world through the whole level target, as the level map starts it; open
+  // makes it a level open on the map that was never played (a tutorial level then runs its
+  // script).
+  static void loadLevel(jint world, jint level, bool open = false) {
+    StaticClass* s = getStatics();
+    if (open) (*static_cast<IntArray*>((*s->s_levelStatus)[world]))[level + 1] = -1;
+    s->s_worldIndex = world;
+    s->s_mapWorld = world;
+    s->s_levelIndex = level;
+    s->s_retryLevel = 0;
+    playtest::runTarget(LOAD_LEVEL);
+  }
+  // One frame of the play state (the phase, the game's systems, the launcher); a box that the
+  // frame before opened is closed by the player first.
+  static void frame() {
+    getStatics()->s_popupOpen = 0;
+    cGamePlay::updatePlayPhase();
+    cGamePlayTick::updatePlayTick();
+    cGameLauncher::updateAiming();
+  }
+  static bool playUntil(bool (*done)(), int frames = 600) {
+    for (int i = 0; i < frames && !done(); ++i) frame();
+    return done();
+  }
+  static bool playTo(jint phase) {
+    for (int i = 0; i < 500 && getStatics()->s_playPhase != phase; ++i) frame();
+    return getStatics()->s_playPhase == phase;
+  }
+  // A shot of kind from the pool at pixel (x, y), flying at angle (the launcher's 1024 steps
+  // per turn, 0 straight up, positive to the left) at the shot speed.
+  static Bubble* shoot(jint kind, jint x, jint y, jint angle = 0) {
+    Bubble* b = cGameBoard::allocBubble();
+    if (!b) return nullptr;
+    b->m_kind = kind;
+    b->m_x = x << 16;
+    b->m_y = y << 16;
+    b->m_vx = cGameMath::sin1024(angle + 512) * SHOT_SPEED;
+    b->m_vy = cGameMath::sin1024(angle + 768) * SHOT_SPEED;
+    b->syncPixelPos();
+    b->updateMoveDir();
+    return b;
+  }
+  // The lowest bubble held by a cluster.
+  static Bubble* lowestBubble() {
+    Bubble* best = nullptr;
+    for (jint i = 0; i < getStatics()->s_liveBubbleCount; ++i) {
+      Bubble* b = cGameBoard::liveBubble(i);
+      if (b && b->inBunch() && !b->isPopping() && (!best || b->m_py > best->m_py)) best = b;
+    }
+    return best;
+  }
+  // Frames until no shot is in flight (at most 3 s).
+  static void settle() {
+    for (int i = 0; i < 75; ++i) {
+      frame();
+      if (!getStatics()->s_looseBubbleSeen) return;
+    }
+  }
+
+  std::string m_folder;
+};
