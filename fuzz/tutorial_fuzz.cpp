@@ -21,18 +21,8 @@
 
 namespace {
 
-std::string constantText(jint number) {
-  String* s = getConstString(number);
-  std::string out;
-  for (jint i = 0; s && i < s->length(); ++i) out += (char)s->charAt(i);
-  return out;
-}
-
-fuzz::Bytes stored(const fuzz::Bytes& content) {
-  fuzz::Bytes entry = {0};
-  entry.insert(entry.end(), content.begin(), content.end());
-  return entry;
-}
+using fuzz::constantText;
+const auto& stored = fuzz::storedEntry;
 
 // One tutorial row (world 0, level 0, record 0) and aim guides for steps 0 to 2 of record 0.
 const fuzz::Bytes kTable = {1, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0,

@@ -15,7 +15,6 @@
 #include "game/play/testing/bundled_fixture.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
-#include "platform/desktop/screenshot.h"
 #include "game/sprites/asprite.h"
 #include "runtime/constants.h"
 #include "runtime/lang.h"
@@ -26,22 +25,6 @@ using playtest::runTarget;
 
 class LevelTypesPlayTest : public BundledPlayFixture {
  protected:
-  // Watches the queue between the game's systems for the round's end.
-  static void watchRoundEnd() {
-    g_won = g_lost = false;
-    setTickObserver([](jint) {
-      g_won |= cGameEvents::isEventQueued(EVENT_LEVEL_WON) != 0;
-      g_lost |= cGameEvents::isEventQueued(EVENT_LEVEL_LOST) != 0;
-    });
-  }
-  static bool roundOver() { return g_won || g_lost || st()->s_playPhase >= PHASE_ROUND_END; }
-  static void expectRoundEnd(bool won) {
-    EXPECT_EQ(g_won, won);
-    EXPECT_EQ(g_lost, !won);
-    frame();
-    EXPECT_GE(st()->s_playPhase, PHASE_ROUND_END);
-    EXPECT_EQ(st()->s_roundWon, won ? 1 : 0);
-  }
   // Shots in the colour of the lowest bubble, straight up into it, until the round ends.
   static void clearFromBelow(int shots) {
     for (int n = 0; n < shots && !roundOver(); ++n) {
@@ -68,12 +51,6 @@ class LevelTypesPlayTest : public BundledPlayFixture {
       settle();
     }
   }
-  void writePicture(const std::string& name) {
-    javax_microedition_lcdui_Image* image = canvas();
-    ASSERT_TRUE(writeRgb565Png((testing::TempDir() + name).c_str(),
-                               reinterpret_cast<uint16_t*>(image->m_pixels->m_body), image->m_width,
-                               image->m_height, image->m_stride / 2));
-  }
   void paintScreen(const std::string& name) {
     g()->setColor(0x203050);
     g()->fillRect(0, 0, 480, 640);
@@ -91,7 +68,6 @@ class LevelTypesPlayTest : public BundledPlayFixture {
     cGamePacks::closeResourceStream();
     (*st()->s_sprites)[4] = font;
   }
-  static inline bool g_won = false, g_lost = false;
 };
 
 // World 3's first descending field (a climb every eight shots): shots clear it from below and it

@@ -22,6 +22,8 @@
 #include "game/play/play_services.h"
 #include "game/play/play_tick.h"
 #include "game/play/testing/play_fixture.h"
+#include "game/sprites/event_queue.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/file.h"
 #include "platform/resource_archive.h"
 
@@ -49,7 +51,7 @@ class BundledPlayFixture : public SpriteFixture {
     s->s_shotSpeed = SHOT_SPEED;
     cGame::createProgressTables();
     setPlayScreenHooks(screenHooks());
-    playtest::runTarget(LOAD_STARTUP);
+    m_startupLog = packtest::logged([] { playtest::runTarget(LOAD_STARTUP); });
   }
   void TearDown() override {
     if (m_folder.empty()) return;
@@ -68,14 +70,14 @@ class BundledPlayFixture : public SpriteFixture {
   // Loads level of world through the whole level target, as the level map starts it; open
   // makes it a level open on the map that was never played (a tutorial level then runs its
   // script).
-  static void loadLevel(jint world, jint level, bool open = false) {
+  static int loadLevel(jint world, jint level, bool open = false) {
     StaticClass* s = getStatics();
     if (open) (*static_cast<IntArray*>((*s->s_levelStatus)[world]))[level + 1] = -1;
     s->s_worldIndex = world;
     s->s_mapWorld = world;
     s->s_levelIndex = level;
     s->s_retryLevel = 0;
-    playtest::runTarget(LOAD_LEVEL);
+    return playtest::runTarget(LOAD_LEVEL);
   }
   // One frame of the play state (the phase, the game's systems, the launcher); a box that the
   // frame before opened is closed by the player first.
@@ -124,5 +126,33 @@ class BundledPlayFixture : public SpriteFixture {
     }
   }
 
+  // The round-ending events seen queued between the game's systems since the last call.
+  static void watchRoundEnd() {
+    g_won = g_lost = false;
+    setTickObserver([](jint) {
+      g_won |= cGameEvents::isEventQueued(EVENT_LEVEL_WON) != 0;
+      g_lost |= cGameEvents::isEventQueued(EVENT_LEVEL_LOST) != 0;
+    });
+  }
+  static bool roundOver() { return g_won || g_lost || getStatics()->s_playPhase >= PHASE_ROUND_END; }
+  // Only the event of the outcome was queued, and the next frame ends the round with it.
+  static void expectRoundEnd(bool won) {
+    EXPECT_EQ(g_won, won);
+    EXPECT_EQ(g_lost, !won);
+    frame();
+    EXPECT_GE(getStatics()->s_playPhase, PHASE_ROUND_END);
+    EXPECT_EQ(getStatics()->s_roundWon, won ? 1 : 0);
+  }
+  static inline bool g_won = false, g_lost = false;
+
+  // The canvas written to a picture in the test folder.
+  void writePicture(const std::string& name) {
+    javax_microedition_lcdui_Image* image = canvas();
+    ASSERT_TRUE(writeRgb565Png((testing::TempDir() + name).c_str(),
+                               reinterpret_cast<uint16_t*>(image->m_pixels->m_body), image->m_width,
+                               image->m_height, image->m_stride / 2));
+  }
+
   std::string m_folder;
+  std::string m_startupLog;
 };

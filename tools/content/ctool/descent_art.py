@@ -23,22 +23,10 @@ FIRST_SPARK, FIRST_FLARE, ANIMS = 4, 37, 39
 SPARK_FRAMES, FLARE_FRAMES, BAND_FRAMES, RIM_FRAMES = 6, 10, 4, 8
 
 
-def _num(defn, key, what, kind=(int, float)):
-    value = defn.get(key)
-    if isinstance(value, bool) or not isinstance(value, kind):
-        raise ContentError(f"{what}: '{key}' is missing or has the wrong type")
-    return value
-
-
-def _time(defn, key, what):
-    t = _num(defn.get("timing", {}), key, f"{what} [timing]", int)
-    if not 1 <= t <= 255:
-        raise ContentError(f"{what}: timing '{key}' must be 1..255 (40 ms units)")
-    return t
-
-
 def build_descent_edge(defn, what):
-    width = _num(defn, "width", what, int)
+    # The source helpers of the board's recipes (board_art lists this recipe among them).
+    from .board_art import _get, _time
+    width = _get(defn, "width", what, int)
     if not 100 <= width <= 480:
         raise ContentError(f"{what}: width {width} outside 100..480")
     rim = images.colour(defn.get("rim", "#c8fbff"), what)
