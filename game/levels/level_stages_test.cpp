@@ -139,14 +139,18 @@ TEST_F(StagesTest, SpecialColumnsOfARow) {
           specials += 1;
         }
       }
-      if (odd) EXPECT_GE(specials, 1);
+      if (odd) {
+        EXPECT_GE(specials, 1);
+      }
       counts.insert(specials);
       // Rows far down are dropped to keep the pool from running out.
       for (Bubble* b : gridBubbleList()) {
         if (b->m_row < -2) b->detachFromBunch();
       }
     }
-    if (most == 3) EXPECT_GT(*counts.rbegin(), 1);
+    if (most == 3) {
+      EXPECT_GT(*counts.rbegin(), 1);
+    }
     EXPECT_LE(*counts.rbegin(), most);
   }
 }

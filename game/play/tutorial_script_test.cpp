@@ -169,7 +169,9 @@ TEST_F(TutorialScriptTest, ShortAndDamagedRecords) {
     s->s_tutorialStep = step;
     ASSERT_TRUE(playUntil(waiting));
     // Texts past the record's table read as none; a goal past the goal table is not reached.
-    if (step >= 6) EXPECT_TRUE(g_boxes.empty());
+    if (step >= 6) {
+      EXPECT_TRUE(g_boxes.empty());
+    }
     fireAlongGuide(kBubbleFlagGoal0);
     ASSERT_TRUE(playUntil([] { return st()->s_levelScript == 1; }));
     EXPECT_EQ(s->s_tutorialStep, step);
