@@ -50,10 +50,8 @@ void paintLevelType2Notice() {
   font->drawMultilineString(s->s_drawGraphics, text, s->s_screenWidth / 2, s->s_screenHeight / 2,
                             3, 0, text->length());
 }
-// Scaffolding: the HUD comes with the HUD and play banners.
-void paintHud() {}
-// Scaffolding: the play overlay comes with the HUD and play banners.
-void paintPlayOverlay() {}
+void paintHud() { cGameHud::paintHud(); }
+void paintPlayOverlay() { cGameHud::paintPlayOverlay(); }
 
 javax_microedition_lcdui_Graphics* g() { return getStatics()->s_drawGraphics; }
 

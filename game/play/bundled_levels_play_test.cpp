@@ -10,7 +10,7 @@
 
 #include "game/framework/input.h"
 #include "game/levels/level_data.h"
-#include "game/play/testing/bundled_fixture.h"
+#include "game/play/testing/bundled_round_fixture.h"
 #include "game/sprites/game_sprites.h"
 
 namespace {
@@ -38,7 +38,7 @@ std::string withoutMissingContent(const std::string& log) {
   return rest;
 }
 
-class BundledLevelsPlayTest : public BundledPlayFixture {
+class BundledLevelsPlayTest : public BundledRoundFixture {
  protected:
   // A shot of kind taken from the pool at pixel (x, y), flying straight up at the shot speed.
   static Bubble* shootUp(jint kind, jint x, jint y) { return shoot(kind, x, y); }

@@ -12,7 +12,7 @@
 #include "game/framework/typed_array.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_rules.h"
-#include "game/play/testing/bundled_fixture.h"
+#include "game/play/testing/bundled_round_fixture.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
 #include "game/sprites/asprite.h"
@@ -23,7 +23,7 @@ namespace {
 
 using playtest::runTarget;
 
-class LevelTypesPlayTest : public BundledPlayFixture {
+class LevelTypesPlayTest : public BundledRoundFixture {
  protected:
   // Shots in the colour of the lowest bubble, straight up into it, until the round ends.
   static void clearFromBelow(int shots) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/levels/level_data.h"
-#include "game/play/testing/bundled_fixture.h"
+#include "game/play/testing/bundled_round_fixture.h"
 #include "game/play/tutorial_script.h"
 
 namespace {
@@ -22,11 +22,11 @@ struct Box {
 };
 std::vector<Box> g_boxes;
 
-class TutorialScriptTest : public BundledPlayFixture {
+class TutorialScriptTest : public BundledRoundFixture {
  protected:
   void SetUp() override {
     g_boxes.clear();
-    BundledPlayFixture::SetUp();
+    BundledRoundFixture::SetUp();
   }
   PlayScreenHooks screenHooks() override {
     PlayScreenHooks hooks;
@@ -34,7 +34,7 @@ class TutorialScriptTest : public BundledPlayFixture {
     return hooks;
   }
   // The first play of world 0's level: the tutorial runs.
-  static void loadTutorialLevel(jint level = 0) { loadLevel(0, level, true); }
+  static void loadTutorialLevel(jint level = 0) { loadOpenLevel(0, level); }
   // A cluster bubble carrying flag, lowest first.
   static Bubble* marked(jint flag) {
     Bubble* best = nullptr;

@@ -1,14 +1,11 @@
-// Test support for rounds played on the bundled archive: the game's statics started as the init
-// state does, the start-up target run, the archive copied to a program folder of its own (where
-// the saved progress may be written), 40 ms frames, and helpers to load a level through the
-// whole level target, to run frames of the play state and to fire shots from the pool.
+// Test support for rounds played on the bundled archive: the game started as BundledPlayFixture
+// starts it on the 480 x 640 play area, the start-up target run (its log kept), and helpers to
+// load a level, to run frames of the play state, to fire shots from the pool, to watch for the
+// round's end and to write the screen to a picture.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "game/board/board.h"
@@ -21,63 +18,35 @@
 #include "game/play/play_phases.h"
 #include "game/play/play_services.h"
 #include "game/play/play_tick.h"
+#include "game/play/testing/bundled_play_fixture.h"
 #include "game/play/testing/play_fixture.h"
 #include "game/sprites/event_queue.h"
 #include "platform/desktop/screenshot.h"
-#include "platform/file.h"
-#include "platform/resource_archive.h"
 
-class BundledPlayFixture : public SpriteFixture {
+class BundledRoundFixture : public BundledPlayFixture {
  protected:
   void SetUp() override {
-    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
-    std::string pattern = (std::filesystem::temp_directory_path() / "zt-bundled-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    std::filesystem::copy_file("data.bar", m_folder + "/data.bar");
-    setProgramFolder(m_folder + "/");
-    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
-                              runGameStaticInitializersAfterLibrary);
-    setResourceOpener(getResourceAsStream);
-    setSleepHook([](jlong) {});
-    RuntimeFixture::SetUp();
-    cGameData::handleInitState(MSG_ENTER);
-    newCanvas(480, 640);
-    cGamePixelEffects::initPixelEffects();
-    cActor::createPool();
+    startGame(480, 640);
+    if (IsSkipped() || HasFatalFailure()) return;
     StaticClass* s = getStatics();
-    s->s_frameMs = 40;
-    s->s_collectibleCount = 15;
     s->s_shotSpeed = SHOT_SPEED;
-    cGame::createProgressTables();
     setPlayScreenHooks(screenHooks());
     m_startupLog = packtest::logged([] { playtest::runTarget(LOAD_STARTUP); });
   }
   void TearDown() override {
-    if (m_folder.empty()) return;
     setTickObserver(nullptr);
-    setPlayScreenHooks({});
-    SpriteFixture::TearDown();
-    setSleepHook(nullptr);
-    setResourceOpener(nullptr);
-    setProgramFolder("");
-    std::filesystem::remove_all(m_folder);
+    BundledPlayFixture::TearDown();
   }
   // The screens' hooks the rounds run with (none by default).
   virtual PlayScreenHooks screenHooks() { return {}; }
 
   static StaticClass* st() { return getStatics(); }
-  // Loads level of world through the whole level target, as the level map starts it; open
-  // makes it a level open on the map that was never played (a tutorial level then runs its
-  // script).
-  static int loadLevel(jint world, jint level, bool open = false) {
+  // Loads level of world as a level open on the map that was never played (a tutorial level
+  // then runs its script).
+  static int loadOpenLevel(jint world, jint level) {
     StaticClass* s = getStatics();
-    if (open) (*static_cast<IntArray*>((*s->s_levelStatus)[world]))[level + 1] = -1;
-    s->s_worldIndex = world;
-    s->s_mapWorld = world;
-    s->s_levelIndex = level;
-    s->s_retryLevel = 0;
-    return playtest::runTarget(LOAD_LEVEL);
+    (*static_cast<IntArray*>((*s->s_levelStatus)[world]))[level + 1] = -1;
+    return loadLevel(world, level);
   }
   // One frame of the play state (the phase, the game's systems, the launcher); a box that the
   // frame before opened is closed by the player first.
@@ -153,6 +122,5 @@ class BundledPlayFixture : public SpriteFixture {
                                image->m_height, image->m_stride / 2));
   }
 
-  std::string m_folder;
   std::string m_startupLog;
 };
