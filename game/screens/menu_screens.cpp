@@ -4,6 +4,7 @@
 #include "game/framework/navigation.h"
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
+#include "game/screens/side_screens.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
 #include "game/sprites/draw_helpers.h"
@@ -126,8 +127,19 @@ void cGameMenus::openMenuScreen(jint menu, jint screen) {
     case LAYOUT_PAGED_GRID:
       cGame::setPagedGridSize(menu);
       break;
-    // Scaffolding: the world map, choice grid, hint list, paged picture, statistics and grid
-    // select set-ups come with their screens' issues; until then they open as plain lists.
+    case LAYOUT_HINT_LIST:
+      cGameSideScreens::resetMenuHighlight();
+      break;
+    case LAYOUT_PAGED_PICTURE:
+      cGameSideScreens::openPagedPicture(menu);
+      break;
+    case LAYOUT_GRID_SELECT:
+      cGameSideScreens::initGridSelect();
+      break;
+    case LAYOUT_STATISTICS:
+      break;  // Scaffolding: the statistics lines' set-up comes with the statistics screen issue.
+    // Scaffolding: the world map and choice grid set-ups come with their screens' issue; until
+    // then they open as plain lists.
     default:
       break;
   }
@@ -151,9 +163,18 @@ void cGameMenus::updateMenuScreen() {
       break;
     case LAYOUT_PAGED_GRID:
       cGame::updatePageArrows();
+      cGameSideScreens::updatePageArrowElements();
       break;
-    // Scaffolding: the map, choice-grid, hint-list, paged-picture and grid-select updates come
-    // with their screens' issues.
+    case LAYOUT_HINT_LIST:
+      cGameSideScreens::updateHintList();
+      break;
+    case LAYOUT_PAGED_PICTURE:
+      cGameSideScreens::updatePagedPicture();
+      break;
+    case LAYOUT_GRID_SELECT:
+      cGameSideScreens::updateGridSelect();
+      break;
+    // Scaffolding: the map and choice-grid updates come with their screens' issue.
     default:
       break;
   }
@@ -230,8 +251,24 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
       p->render();
       break;
     }
-    // Scaffolding: the level map, world map, choice grid, hint list, paged picture, statistics,
-    // grid select and paged text painters come with their screens' issues.
+    case LAYOUT_HINT_LIST:
+      if (s->s_hintSequenceState == 1) cGameSideScreens::paintHintListHints();
+      else cGameSideScreens::paintHintList();
+      break;
+    case LAYOUT_PAGED_PICTURE:
+      cGameSideScreens::paintPagedPicture();
+      break;
+    case LAYOUT_STATISTICS:
+      cGameSideScreens::paintStatisticsScreen();
+      break;
+    case LAYOUT_GRID_SELECT:
+      cGameSideScreens::paintGridSelect();
+      break;
+    case LAYOUT_PAGED_GRID:
+      cGameSideScreens::paintPagedText();
+      break;
+    // Scaffolding: the level map, world map and choice grid painters come with their screens'
+    // issue.
     default:
       break;
   }
@@ -324,6 +361,23 @@ void cGameMenus::leaveMenuScreen() {
       s->s_levelInfoPlayerB = nullptr;
       s->s_mapLayerImage = nullptr;
       s->s_mapLayerGraphics = nullptr;
+      break;
+    case LAYOUT_HINT_LIST:
+      s->s_hintSequenceState = -1;
+      break;
+    case LAYOUT_PAGED_PICTURE:
+      s->s_pagePlayerA = nullptr;
+      s->s_pagePlayerB = nullptr;
+      break;
+    case LAYOUT_STATISTICS:
+      s->s_panelTexts = nullptr;
+      s->s_panelValueTexts = nullptr;
+      s->s_panelLineInfo = nullptr;
+      break;
+    case LAYOUT_GRID_SELECT:
+      s->s_gridCellPlayers = nullptr;
+      s->s_menuBackdropPlayer = nullptr;
+      s->s_selectionCursorPlayer = nullptr;
       break;
     default:
       break;

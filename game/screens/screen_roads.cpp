@@ -6,6 +6,7 @@
 #include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
+#include "game/screens/side_screens.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
 #include "game/sprites/game_sounds.h"
@@ -88,6 +89,7 @@ void cGameScreens::installScreens() {
   setStateHandler(STATE_INFO_OVER_GAME, handleInfoOverGameState);
   setStateHandler(STATE_PLAY, handlePlayState);
   setStateHandler(STATE_TEXT_SCROLL, handleTextScrollState);
+  cGameSideScreens::installSideScreens();
   ScreenServices services;
   services.updateMessageBox = updateMessageBox;
   services.paintMessageBoxContent = paintMessageBoxContent;
