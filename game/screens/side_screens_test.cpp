@@ -468,3 +468,201 @@ TEST_F(SideScreensTest, EnteringTheGridBackFromPlaySavesTheProgressFirst) {
   cGame::loadProgress();
   EXPECT_EQ(s->s_totalScore, 4321);
 }
+
+namespace {
+
+// The frame's pixels that differ from another frame's inside a rectangle.
+int differing(const std::vector<jint>& a, const std::vector<jint>& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += a[y * 480 + x] != b[y * 480 + x];
+  }
+  return n;
+}
+
+// Stand-in for the camp's state while its handler is not installed: the hint list opened on its
+// screen, updated and painted every frame.
+void campStandIn(jint msg) {
+  StaticClass* s = getStatics();
+  if (msg == MSG_ENTER) cGameMenus::openMenuScreen(9, 12);
+  if (msg == MSG_UPDATE) cGameMenus::updateMenuScreen();
+  if (msg == MSG_PAINT && s->s_drawGraphics) {
+    s->s_drawGraphics->setClip(0, 0, 480, 800);
+    s->s_drawGraphics->setColor(0);
+    s->s_drawGraphics->fillRect(0, 0, 480, 800);
+    cGameMenus::paintMenuScreen(-1);
+    cGameMenus::paintMenuScreen(0);
+  }
+}
+
+}  // namespace
+
+class SideScreensFrameTest : public SideScreensTest {
+ public:
+  std::vector<jint> frame() {
+    IntArray* rgb = newIntArray(480 * 800);
+    m_screen->getRGB(rgb, 0, 480, 0, 0, 480, 800);
+    std::vector<jint> v((size_t)rgb->m_length);
+    for (jint i = 0; i < rgb->m_length; ++i) v[(size_t)i] = (*rgb)[i] & 0xFFFFFF;
+    return v;
+  }
+  // The camp through its load (its sprites, templates and screen players), hint list open.
+  void openCamp() {
+    if (!stateHandler(STATE_HUB)) setStateHandler(STATE_HUB, campStandIn);
+    loadInto(5, STATE_HUB, STATE_MAIN_MENU);
+  }
+};
+
+TEST_F(SideScreensFrameTest, TheLevelGridMovesOverItsRowsAndIsTouchedInsideItsHighlight) {
+  StaticClass* s = getStatics();
+  const jint savedWorld11 = (*s->s_worldProgress)[11];
+  enter(STATE_LEVEL_GRID);
+  ASSERT_EQ(s->s_gameState, STATE_LEVEL_GRID);
+  writeScreen("side_level_grid.png");
+  EXPECT_EQ(s->s_levelGridRow, 0);
+  // Up from the first row goes round to the last row drawn (world 7), never to an extra world.
+  pressKey(kUpKey);
+  EXPECT_EQ(s->s_levelGridRow, 7);
+  pressKey(kDownKey);
+  EXPECT_EQ(s->s_levelGridRow, 0);
+  pressKey(kLeftKey);
+  EXPECT_EQ(s->s_levelGridColumn, 12);
+  pressKey(kRightKey);
+  EXPECT_EQ(s->s_levelGridColumn, 0);
+  // Held anywhere over the grid, the pointer selects the cell whose highlight is under it.
+  const jint fill = [&] { return pixel(8, 700); }();
+  int selected = 0;
+  for (jint y = 90; y < 400; y += 7) {
+    for (jint x = 110; x < 470; x += 9) {
+      s->s_pointerX = x;
+      s->s_pointerY = y;
+      const jint row = s->s_levelGridRow, column = s->s_levelGridColumn;
+      step();
+      if (s->s_levelGridRow == row && s->s_levelGridColumn == column) continue;
+      ++selected;
+      s->s_repaintNeeded = 1;
+      step();
+      EXPECT_NE(pixel(x, y), fill) << x << "," << y;
+    }
+  }
+  s->s_pointerX = -1;
+  s->s_pointerY = -1;
+  EXPECT_GT(selected, 50);
+  // Row 3, column 5, then select: that level of world 3 loads straight into play.
+  s->s_levelGridRow = 3;
+  s->s_levelGridColumn = 4;
+  pressKey(kRightKey);
+  writeScreen("side_level_grid_selected.png");
+  s->s_levelChosenFlag = 1;
+  pressKey(kSelectKey);
+  EXPECT_EQ(s->s_worldIndex, 3);
+  EXPECT_EQ(s->s_levelIndex, 5);
+  EXPECT_EQ(s->s_levelChosenFlag, 0);
+  EXPECT_EQ(s->s_pendingTransition, kTransitionLoad);
+  EXPECT_EQ(s->s_loadTarget, 2);
+  EXPECT_EQ(s->s_targetState, STATE_PLAY);
+  // Back goes to the main menu through load 1, whatever is selected.
+  pressKey(kBackKey);
+  EXPECT_EQ(s->s_loadTarget, 1);
+  EXPECT_EQ(s->s_targetState, STATE_MAIN_MENU);
+  // The column never went into the saved progress.
+  EXPECT_EQ((*s->s_worldProgress)[11], savedWorld11);
+}
+
+TEST_F(SideScreensFrameTest, CampSpotsChangeByTouchAndByTheirNeighbourLinks) {
+  StaticClass* s = getStatics();
+  s->s_menuHintPending = 0;
+  (*s->s_menuLastSelection)[9] = 0;
+  openCamp();
+  EXPECT_EQ(s->s_hintSequenceState, 0);
+  writeScreen("side_camp.png");
+  // Spot 0 has no neighbour above: nothing changes.
+  pressKey(kUpKey);
+  EXPECT_EQ(s->s_menuSelection, 0);
+  // Touching spot 3 plays spot 0's leave and spot 3's enter animation.
+  s->s_pointerX = 300;
+  s->s_pointerY = 640;
+  step();
+  s->s_pointerX = -1;
+  s->s_pointerY = -1;
+  EXPECT_EQ(s->s_menuSelection, 3);
+  EXPECT_EQ(s->s_hintPrevSelection, 0);
+  EXPECT_NE(s->s_hintLeavePlayer, -1);
+  EXPECT_NE(s->s_hintEnterPlayer, -1);
+  writeScreen("side_camp_changing.png");
+  steps(12);
+  EXPECT_EQ(s->s_hintLeavePlayer, -1);
+  EXPECT_EQ(s->s_hintEnterPlayer, -1);
+  writeScreen("side_camp_spot3.png");
+  // Left from spot 3 is spot 2, up from spot 2 is spot 1.
+  pressKey(kLeftKey);
+  EXPECT_EQ(s->s_menuSelection, 2);
+  pressKey(kUpKey);
+  EXPECT_EQ(s->s_menuSelection, 1);
+}
+
+TEST_F(SideScreensFrameTest, CampHintsRunAfterAResetBlinkTheirSpotsAndBackSkipsTheRest) {
+  StaticClass* s = getStatics();
+  s->s_menuHintPending = 1;
+  s->s_carouselTurnTime = 3000;  // left over by another screen: the first hint does not wait
+  openCamp();
+  EXPECT_EQ(s->s_menuHintPending, 0);
+  EXPECT_TRUE(s->s_popupOpen);
+  EXPECT_EQ(s->s_msgTextId, 626);
+  writeScreen("side_camp_hint1.png");
+  answer(626, kIconBoxOpen);
+  step();
+  EXPECT_EQ(s->s_msgTextId, 627);
+  EXPECT_EQ(s->s_hintStep, 1);
+  // The second hint is closed with back; its spots (4 and 3) blink for 5000 ms first.
+  answer(627, kIconBoxBack);
+  ASSERT_FALSE(s->s_popupOpen);
+  struct Blink {
+    jint time;
+    bool lit;
+  };
+  std::vector<jint> dark;
+  s->s_carouselTurnTime = 3000;
+  step(0);
+  dark = frame();
+  for (const Blink& b : {Blink{4000, true}, Blink{1500, true}, Blink{3000, false}, Blink{4600, false},
+                         Blink{400, false}}) {
+    SCOPED_TRACE(b.time);
+    s->s_carouselTurnTime = b.time;
+    step(0);
+    const int changed = differing(frame(), dark, 150, 150, 480, 760);
+    if (b.lit) EXPECT_GT(changed, 200);
+    else EXPECT_LT(changed, 50);
+    if (b.time == 4000) writeScreen("side_camp_hint_blink.png");
+  }
+  // When the blinking has run out, the rest of the hints are skipped.
+  s->s_carouselTurnTime = 40;
+  steps(3);
+  EXPECT_EQ(s->s_hintSequenceState, 0);
+  EXPECT_FALSE(s->s_tutorialMessagesQueued);
+  EXPECT_FALSE(s->s_popupOpen);
+  EXPECT_EQ(s->s_msgTextId, 627);
+}
+
+TEST_F(SideScreensFrameTest, AStatisticsLineWithoutAValueDrawsOnlyItsName) {
+  StaticClass* s = getStatics();
+  loadInto(14, STATE_PAGED_SCREEN_26, STATE_EXTRA_MENU);
+  s->s_panelTexts = newObjectArray(0, 2);
+  s->s_panelValueTexts = newObjectArray(0, 2);
+  s->s_panelLineInfo = newIntArray(2);
+  (*s->s_panelTexts)[0] = newStringFromCString("Levels");
+  (*s->s_panelTexts)[1] = newStringFromCString("Score");
+  (*s->s_panelValueTexts)[1] = newStringFromCString("12,345");
+  (*s->s_panelLineInfo)[0] = 200;
+  (*s->s_panelLineInfo)[1] = 260;
+  s->s_pageFirstEntry = 0;
+  s->s_pageEndEntry = 2;
+  const std::vector<jint> before = frame();
+  s->s_repaintNeeded = 1;
+  step(0);
+  writeScreen("side_statistics_lines.png");
+  const std::vector<jint> after = frame();
+  EXPECT_GT(differing(after, before, 44, 188, 200, 212), 20);   // the name of line 0
+  EXPECT_LT(differing(after, before, 300, 188, 436, 212), 5);   // no value
+  EXPECT_GT(differing(after, before, 300, 248, 436, 272), 20);  // the value of line 1
+}

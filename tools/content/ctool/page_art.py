@@ -164,8 +164,10 @@ def _camp(d, what):
     img = _canvas(w, h)
     dr = ImageDraw.Draw(img)
     S = SCALE
-    for y in range(h * S):
-        dr.line((0, y, w * S, y), fill=_mix(sky_top, sky_bottom, min(1, y / (420 * S))) + (255,))
+    bands = 14
+    for k in range(bands):
+        y0, y1 = k * 470 * S // bands, (k + 1) * 470 * S // bands
+        dr.rectangle((0, y0, w * S, y1), fill=_mix(sky_top, sky_bottom, k / (bands - 1)) + (255,))
     dr.ellipse((300 * S, 110 * S, 360 * S, 170 * S), fill=(255, 236, 170, 255))
     for k, (hx, hy, hr) in enumerate(((60, 470, 220), (330, 500, 260), (480, 460, 180))):
         dr.ellipse(((hx - hr) * S, (hy - hr * 0.45) * S, (hx + hr) * S, (hy + hr * 0.45) * S),
