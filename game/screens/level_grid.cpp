@@ -32,14 +32,6 @@ constexpr jint kFirstTitle = 304;
 constexpr jint kAnchorLeftVCentre = 6;
 constexpr jint kAnchorCentre = 3;
 
-String* label(jint prefix, jint n) {
-  StringBuffer* sb = newStringBuffer(16);
-  if (!sb) return nullptr;
-  sb->appendString(getConstString(prefix));
-  sb->appendInt(n);
-  return sb->toString();
-}
-
 // Levels of world row (0 for a row outside the table).
 jint levelsOf(jint row) {
   IntArray* t = getStatics()->s_levelsPerWorld;
@@ -72,7 +64,7 @@ void layOut(RowVisit visitRow, CellVisit visitCell) {
   ASprite* font = cGameSprites::spriteAt(kMainFont);
   jint y = s->s_dialogY;
   for (jint row = 0; row < kLevelGridRows; ++row) {
-    String* rowText = label(kConstRowPrefix, row + 1);
+    String* rowText = sideScreens::numberText(kConstRowPrefix, row + 1);
     jint w = 0;
     jint h = 0;
     measure(font, rowText, &w, &h);
@@ -83,7 +75,7 @@ void layOut(RowVisit visitRow, CellVisit visitCell) {
       x += 22 + (c > 9 ? 6 : 0);
       const jint e = c < 9 ? 0 : 4;
       const jint f = c < 9 ? 0 : 8;
-      String* text = label(kConstEmpty, c + 1);
+      String* text = sideScreens::numberText(kConstEmpty, c + 1);
       jint lw = 0;
       jint lh = 0;
       measure(font, text, &lw, &lh);

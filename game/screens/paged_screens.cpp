@@ -21,7 +21,21 @@
 #include "runtime/string.h"
 #include "runtime/string_buffer.h"
 
+namespace sideScreens {
+
+String* numberText(jint prefix, jint n) {
+  StringBuffer* sb = newStringBuffer(16);
+  if (!sb) return nullptr;
+  sb->appendString(getConstString(prefix));
+  sb->appendInt(n);
+  return sb->toString();
+}
+
+}  // namespace sideScreens
+
 namespace {
+
+using sideScreens::numberText;
 
 constexpr jint kPanelColour = (jint)0xDD000000;
 constexpr jint kAnchorLeft = 4;
@@ -38,15 +52,6 @@ constexpr jint kSquareY = 740;
 constexpr jint kSquareSize = 60;
 constexpr jint kPictureArrowPrev = 9;
 constexpr jint kPictureArrowNext = 10;
-
-// string constant prefix followed by n in decimal.
-String* numberText(jint prefix, jint n) {
-  StringBuffer* sb = newStringBuffer(16);
-  if (!sb) return nullptr;
-  sb->appendString(getConstString(prefix));
-  sb->appendInt(n);
-  return sb->toString();
-}
 
 void setElementVisible(jint index, bool visible) {
   ShortArray* e = cGameMenus::screenElement(getStatics()->s_currentScreen, index);

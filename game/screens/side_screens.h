@@ -139,6 +139,8 @@ bool gridEntryPosition(jint index, jint* x, jint* y);
 jint gridEntryKind(jint index);
 // Row r of the grid is unlocked by its award.
 bool gridRowUnlocked(jint row);
+// String constant prefix followed by n in decimal.
+String* numberText(jint prefix, jint n);
 // A new player on sprite slot at (x, y) playing anim in a loop (-1: no animation).
 QXLibPlayer* newPlayer(jint slot, jint x, jint y, jint anim);
 
