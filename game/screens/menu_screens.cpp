@@ -201,6 +201,12 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
   jint x = (*e)[1] + dx;
   jint y = (*e)[2] + dy;
   if (!inTemplate && type != LAYOUT_CAROUSEL && param(e, 3) < minLevel) return;
+  // The whole-screen painters paint templates themselves: one standing in a template is skipped,
+  // or painting it would paint its template again without end.
+  const bool screenPainter = type == LAYOUT_HINT_LIST || type == LAYOUT_PAGED_PICTURE ||
+                             type == LAYOUT_STATISTICS || type == LAYOUT_GRID_SELECT ||
+                             type == LAYOUT_PAGED_GRID;
+  if (inTemplate && screenPainter) return;
   switch (type) {
     case LAYOUT_OPTION_LIST:
       cGameDrawing::paintDialogFrame(kDialogFill, -1);

@@ -666,3 +666,28 @@ TEST_F(SideScreensFrameTest, AStatisticsLineWithoutAValueDrawsOnlyItsName) {
   EXPECT_LT(differing(after, before, 300, 188, 436, 212), 5);   // no value
   EXPECT_GT(differing(after, before, 300, 248, 436, 272), 20);  // the value of line 1
 }
+
+TEST_F(SideScreensTest, AScreenPainterStandingInATemplateIsNotPaintedAgainWithoutEnd) {
+  // One run of records read as the templates and as screen 1: the template holds the hint list's
+  // main element, and the screen's hot spot is painted with that template.
+  const std::vector<std::vector<jint>> records = {
+      {1, 0, 0, 10, 10, 0, 0}, {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}, {4, 100, 100, 0, 0, -1, -1, -1, -1}};
+  std::vector<jint> shorts;
+  for (const auto& r : records) {
+    shorts.insert(shorts.end(), {r[0], 0, r[1], r[2], (jint)r.size() - 3});
+    shorts.insert(shorts.end(), r.begin() + 3, r.end());
+  }
+  ByteArray* bytes = newByteArray((jint)shorts.size() * 2);
+  for (size_t i = 0; i < shorts.size(); ++i) {
+    (*bytes)[(jint)(2 * i)] = (jbyte)(shorts[i] & 0xFF);
+    (*bytes)[(jint)(2 * i + 1)] = (jbyte)((shorts[i] >> 8) & 0xFF);
+  }
+  cGameMenus::createLayoutTables();
+  cGameMenus::parseLayoutTemplates(bytes);
+  cGameMenus::parseScreenLayouts(1, bytes);
+  cGameMenus::assignLayoutPlayerSlots();
+  cGameMenus::openMenuScreen(9, 1);
+  cGameMenus::paintMenuScreen(-1);
+  cGameMenus::paintTemplateState(1, 240, 400, 4, nullptr, 1, -1, 0);
+  SUCCEED();  // it returned
+}
