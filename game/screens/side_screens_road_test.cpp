@@ -130,13 +130,15 @@ TEST_F(SideScreensRoadTest, TheOptionFlagIsReadBackAfterARestart) {
     ASSERT_NE(g_flagWhenLeft, -1);
     EXPECT_NE(g_flagWhenLeft, first);
   }
-  // Second run: the start-up reads the flag as the options left it.
+  // Second run: the start-up reads the flag as the options left it; the options open again, with
+  // the hints item as the first run left it.
   const jint left = g_flagWhenLeft;
   g_flagAtTitle = -1;
   {
     ScriptedDesktop desktop;
     toMainMenu(desktop);
-    HostRun r = runHost(desktop, newGameMIDlet, kTitle + 10, nullptr);
+    desktop.injectPenTap(kMenu, kMenu + 2, 240, kRowY[2]);
+    HostRun r = runHost(desktop, newGameMIDlet, kMenu + 60, "side_road_options_again.png");
     ASSERT_TRUE(r.started);
   }
   EXPECT_EQ(g_flagAtTitle, left);

@@ -691,3 +691,24 @@ TEST_F(SideScreensTest, AScreenPainterStandingInATemplateIsNotPaintedAgainWithou
   cGameMenus::paintTemplateState(1, 240, 400, 4, nullptr, 1, -1, 0);
   SUCCEED();  // it returned
 }
+
+TEST_F(SideScreensTest, TheSoundQuestionSetsBothAndReturnsToTheOptions) {
+  StaticClass* s = getStatics();
+  struct Case {
+    jint item;  // -1: back
+    jboolean sound, music;
+  };
+  for (const Case& c : {Case{ITEM_ALL_SOUND_OFF, 0, 0}, Case{ITEM_ALL_SOUND_ON, 1, 1}, Case{-1, 1, 1}}) {
+    SCOPED_TRACE(c.item);
+    enter(STATE_SOUND_QUESTION);
+    ASSERT_EQ(s->s_gameState, STATE_SOUND_QUESTION);
+    EXPECT_EQ(items(), (std::vector<jint>{ITEM_ALL_SOUND_ON, ITEM_ALL_SOUND_OFF}));
+    if (c.item == ITEM_ALL_SOUND_OFF) writeScreen("side_sound_question.png");
+    if (c.item < 0) pressKey(kBackKey);
+    else choose(c.item);
+    EXPECT_EQ(s->s_soundOn, c.sound);
+    EXPECT_EQ(s->s_musicOn, c.music);
+    steps(40);
+    EXPECT_EQ(s->s_gameState, STATE_OPTIONS);
+  }
+}
