@@ -35,10 +35,14 @@ std::vector<jint> g_entered;
 jint g_flagAtTitle = -1;     // s_optionFlag when the title opened (after the start-up load)
 jint g_flagWhenLeft = -1;    // s_optionFlag when the options were left
 StateHandler g_real[kStateCount + 1] = {};
+// A test's reaction to a state entered (the script's next events), and its desktop.
+void (*g_onEnter)(jint state) = nullptr;
+ScriptedDesktop* g_desktop = nullptr;
 
 template <jint State>
 void recording(jint msg) {
   if (msg == MSG_ENTER) g_entered.push_back(State);
+  if (msg == MSG_ENTER && g_onEnter) g_onEnter(State);
   if (State == STATE_TITLE && msg == MSG_ENTER) g_flagAtTitle = getStatics()->s_optionFlag;
   if (g_real[State]) g_real[State](msg);
   if (State == STATE_OPTIONS && msg == MSG_LEAVE) g_flagWhenLeft = getStatics()->s_optionFlag;
@@ -59,7 +63,8 @@ class SideScreensRoadTest : public ::testing::Test {
     cGameScreens::installScreens();
     recordStates<STATE_TITLE, STATE_OPTIONS, STATE_EXTRA_MENU, STATE_PAGED_SCREEN_24,
                  STATE_PAGED_SCREEN_26, STATE_PAGED_SCREEN_29, STATE_EXTRA_LEVELS,
-                 STATE_TEXT_SCROLL>();
+                 STATE_TEXT_SCROLL, STATE_LOADING, STATE_PLAY, STATE_PAUSE, STATE_INGAME_OPTIONS,
+                 STATE_PAGED_SCREEN_30>();
     g_entered.clear();
   }
   void TearDown() override {
@@ -142,4 +147,31 @@ TEST_F(SideScreensRoadTest, TheOptionFlagIsReadBackAfterARestart) {
     ASSERT_TRUE(r.started);
   }
   EXPECT_EQ(g_flagAtTitle, left);
+}
+
+TEST_F(SideScreensRoadTest, TheLevelTipsAreReachedFromPlayThroughThePauseMenu) {
+  // Extras, the bonus level; its loads' tips tapped away; in play, back pauses; the pause menu's
+  // options (its third row), then their help (the fourth): the level tips.
+  ScriptedDesktop desktop;
+  g_desktop = &desktop;
+  g_onEnter = [](jint state) {
+    const uint32_t now = g_desktop->presentedFrames();
+    if (state == STATE_LOADING && entered(STATE_EXTRA_MENU)) {
+      g_desktop->injectPenTap(now + 30, now + 32, 240, 300);
+    }
+    if (state == STATE_PLAY) g_desktop->injectKeyTap(now + 60, now + 62, kBack);
+    if (state == STATE_PAUSE) g_desktop->injectPenTap(now + 40, now + 42, 240, kRowY[2]);
+    if (state == STATE_INGAME_OPTIONS) g_desktop->injectPenTap(now + 40, now + 42, 240, kRowY[3]);
+  };
+  toMainMenu(desktop);
+  desktop.injectPenTap(kMenu, kMenu + 2, 240, kRowY[1]);
+  desktop.injectPenTap(kMenu + 60, kMenu + 62, 240, kRowY[0]);
+  HostRun r = runHost(desktop, newGameMIDlet, kMenu + 700, "side_road_level_tips.png");
+  g_onEnter = nullptr;
+  g_desktop = nullptr;
+  ASSERT_TRUE(r.started);
+  EXPECT_TRUE(entered(STATE_PLAY));
+  EXPECT_TRUE(entered(STATE_PAUSE));
+  EXPECT_TRUE(entered(STATE_INGAME_OPTIONS));
+  EXPECT_TRUE(entered(STATE_PAGED_SCREEN_30));
 }
