@@ -150,8 +150,8 @@ TEST_F(SideScreensRoadTest, TheOptionFlagIsReadBackAfterARestart) {
 }
 
 TEST_F(SideScreensRoadTest, TheLevelTipsAreReachedFromPlayThroughThePauseMenu) {
-  // Extras, the bonus level; its loads' tips tapped away; in play, back pauses; the pause menu's
-  // options (its third row), then their help (the fourth): the level tips.
+  // Extras, the bonus level; its loads' tips and its intro tapped away; in play, back pauses; the
+  // pause menu's options (its third row), then their help (the fourth): the level tips.
   ScriptedDesktop desktop;
   g_desktop = &desktop;
   g_onEnter = [](jint state) {
@@ -159,14 +159,18 @@ TEST_F(SideScreensRoadTest, TheLevelTipsAreReachedFromPlayThroughThePauseMenu) {
     if (state == STATE_LOADING && entered(STATE_EXTRA_MENU)) {
       g_desktop->injectPenTap(now + 30, now + 32, 240, 300);
     }
-    if (state == STATE_PLAY) g_desktop->injectKeyTap(now + 60, now + 62, kBack);
-    if (state == STATE_PAUSE) g_desktop->injectPenTap(now + 40, now + 42, 240, kRowY[2]);
+    // The round's intro messages are tapped away, then back pauses (once).
+    if (state == STATE_PLAY && !entered(STATE_PAUSE)) {
+      for (uint32_t f = now + 30; f <= now + 150; f += 30) g_desktop->injectPenTap(f, f + 2, 240, 480);
+      g_desktop->injectKeyTap(now + 200, now + 202, kBack);
+    }
+    if (state == STATE_PAUSE && !entered(STATE_INGAME_OPTIONS)) g_desktop->injectPenTap(now + 40, now + 42, 240, kRowY[2]);
     if (state == STATE_INGAME_OPTIONS) g_desktop->injectPenTap(now + 40, now + 42, 240, kRowY[3]);
   };
   toMainMenu(desktop);
   desktop.injectPenTap(kMenu, kMenu + 2, 240, kRowY[1]);
   desktop.injectPenTap(kMenu + 60, kMenu + 62, 240, kRowY[0]);
-  HostRun r = runHost(desktop, newGameMIDlet, kMenu + 700, "side_road_level_tips.png");
+  HostRun r = runHost(desktop, newGameMIDlet, kMenu + 900, "side_road_level_tips.png");
   g_onEnter = nullptr;
   g_desktop = nullptr;
   ASSERT_TRUE(r.started);
