@@ -161,10 +161,10 @@ void cGameSideScreens::handleLevelGridState(jint msg) {
         s->s_worldIndex = row;
         s->s_levelIndex = column;
         s->s_levelChosenFlag = 0;  // not started from the level map
-        sideScreens::loadTo(2, -1, STATE_PLAY);
+        cGameScreens::loadRoad(2, -1, STATE_PLAY);
         sideScreens::click(SOUND_MENU_SELECT);
       } else if (action == ACTION_BACK) {
-        sideScreens::loadTo(1, -1, STATE_MAIN_MENU);
+        cGameScreens::loadRoad(1, -1, STATE_MAIN_MENU);
         sideScreens::click(SOUND_MENU_BACK);
       }
       screenSupport::updateMenuTransition(1);

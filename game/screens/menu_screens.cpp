@@ -2,6 +2,8 @@
 // the per-frame update by type, and painting single elements by type.
 #include "game/framework/cgame.h"
 #include "game/framework/navigation.h"
+#include "game/screens/hud.h"
+#include "game/screens/maps.h"
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "game/screens/side_screens.h"
@@ -116,7 +118,14 @@ void cGameMenus::openMenuScreen(jint menu, jint screen) {
   switch ((*header)[kHeaderType]) {
     case LAYOUT_LEVEL_MAP:
       createLevelMapPlayers();
-      // Scaffolding: the level map's own set-up (initLevelMap) comes with the maps issue.
+      cGameMaps::initLevelMap(param(main, 13), param(main, 14));
+      break;
+    case LAYOUT_WORLD_MAP:
+      s->s_worldMapPickedWorld = s->s_mapWorld;
+      cGameMaps::initWorldMap();
+      break;
+    case LAYOUT_CHOICE_GRID:
+      cGameMaps::initChoiceGrid();
       break;
     case LAYOUT_CAROUSEL:
       disableOption(kRemovedOnCarouselA, 1);
@@ -137,9 +146,8 @@ void cGameMenus::openMenuScreen(jint menu, jint screen) {
       cGameSideScreens::initGridSelect();
       break;
     case LAYOUT_STATISTICS:
-      break;  // Scaffolding: the statistics lines' set-up comes with the statistics screen issue.
-    // Scaffolding: the world map and choice grid set-ups come with their screens' issue; until
-    // then they open as plain lists.
+      cGameResults::openStatisticsScreen();
+      break;
     default:
       break;
   }
@@ -165,6 +173,15 @@ void cGameMenus::updateMenuScreen() {
       cGame::updatePageArrows();
       cGameSideScreens::updatePageArrowElements();
       break;
+    case LAYOUT_LEVEL_MAP:
+      cGameMaps::updateLevelMap();
+      break;
+    case LAYOUT_WORLD_MAP:
+      cGameMaps::updateWorldMap();
+      break;
+    case LAYOUT_CHOICE_GRID:
+      cGameMaps::updateGridMenu2x2();
+      break;
     case LAYOUT_HINT_LIST:
       cGameSideScreens::updateHintList();
       break;
@@ -174,7 +191,6 @@ void cGameMenus::updateMenuScreen() {
     case LAYOUT_GRID_SELECT:
       cGameSideScreens::updateGridSelect();
       break;
-    // Scaffolding: the map and choice-grid updates come with their screens' issue.
     default:
       break;
   }
@@ -257,6 +273,15 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
       p->render();
       break;
     }
+    case LAYOUT_LEVEL_MAP:
+      cGameMaps::paintLevelMap();
+      break;
+    case LAYOUT_WORLD_MAP:
+      cGameMaps::paintWorldMapPlayers();
+      break;
+    case LAYOUT_CHOICE_GRID:
+      cGameMaps::paintChoiceGrid();
+      break;
     case LAYOUT_HINT_LIST:
       if (s->s_hintSequenceState == 1) cGameSideScreens::paintHintListHints();
       else cGameSideScreens::paintHintList();
@@ -273,8 +298,6 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
     case LAYOUT_PAGED_GRID:
       cGameSideScreens::paintPagedText();
       break;
-    // Scaffolding: the level map, world map and choice grid painters come with their screens'
-    // issue.
     default:
       break;
   }
@@ -309,7 +332,11 @@ QXLibPlayer* newMapPlayer(jint slot, jint x, jint y) {
 
 void cGameMenus::createLevelMapPlayers() {
   StaticClass* s = getStatics();
-  // Scaffolding: clearing the shared backdrop image comes with the state handlers' backdrop.
+  if (javax_microedition_lcdui_Image* b = s->s_backdropImage; b && s->s_backdropGraphics) {
+    s->s_backdropGraphics->setClip(0, 0, b->getWidth(), b->getHeight());
+    s->s_backdropGraphics->setColor(0);
+    s->s_backdropGraphics->fillRect(0, 0, b->getWidth(), b->getHeight());
+  }
   s->s_mapLayerImage = javax_microedition_lcdui_Image::createImage(s->s_screenWidth, s->s_screenHeight);
   s->s_mapLayerGraphics = s->s_mapLayerImage ? s->s_mapLayerImage->getGraphics() : nullptr;
   s->s_levelNodePlayers = newObjectArray(0, kMapNodes);
@@ -367,6 +394,15 @@ void cGameMenus::leaveMenuScreen() {
       s->s_levelInfoPlayerB = nullptr;
       s->s_mapLayerImage = nullptr;
       s->s_mapLayerGraphics = nullptr;
+      break;
+    case LAYOUT_WORLD_MAP:
+      s->s_worldMapWorldPlayer = nullptr;
+      s->s_worldMapOverlayPlayer = nullptr;
+      break;
+    case LAYOUT_CHOICE_GRID:
+      if (ObjectArray* cells = s->s_gridMenuCells) {
+        for (jint i = 0; i < cells->m_length; ++i) (*cells)[i] = nullptr;
+      }
       break;
     case LAYOUT_HINT_LIST:
       s->s_hintSequenceState = -1;

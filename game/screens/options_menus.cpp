@@ -24,16 +24,6 @@
 
 namespace sideScreens {
 
-void loadTo(jint first, jint second, jint state) {
-  StaticClass* s = getStatics();
-  s->s_pendingTransition = TRANSITION_LOADING;
-  s->s_loadTarget = first;
-  s->s_targetState = second < 0 ? state : STATE_LOADING;
-  if (second < 0) return;
-  s->s_nextLoadTarget = second;
-  s->s_nextTargetState = state;
-}
-
 void click(jint sound) { cGameScreens::playMenuSound(sound); }
 
 bool isSelect(jint action) { return action == ACTION_SOFT_LEFT || action == 5 || action == ACTION_SELECT; }
@@ -164,7 +154,7 @@ void cGameSideScreens::handleOptionsState(jint msg) {
         case ITEM_HELP:
           sideScreens::click(SOUND_MENU_SELECT);
           s->s_returnState = STATE_OPTIONS;
-          sideScreens::loadTo(25, 9, STATE_PAGED_SCREEN_29);
+          cGameScreens::loadRoad(25, 9, STATE_PAGED_SCREEN_29);
           break;
         case ITEM_CREDITS:
           sideScreens::click(SOUND_MENU_SELECT);

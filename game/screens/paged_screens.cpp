@@ -262,7 +262,7 @@ bool takeBackRoad(jint state) {
     case STATE_PAGED_SCREEN_24:
     case STATE_PAGED_SCREEN_26:
       if (from == STATE_EXTRA_MENU) {
-        sideScreens::loadTo(state == STATE_PAGED_SCREEN_24 ? 23 : 24, 1, STATE_EXTRA_MENU);
+        cGameScreens::loadRoad(state == STATE_PAGED_SCREEN_24 ? 23 : 24, 1, STATE_EXTRA_MENU);
       } else if (from == STATE_HUB) {
         cGameScreens::closeToState(STATE_HUB);
       } else {
@@ -274,10 +274,10 @@ bool takeBackRoad(jint state) {
       return true;
     case STATE_PAGED_SCREEN_29:
       if (from == STATE_HUB) {
-        sideScreens::loadTo(20, 5, STATE_HUB);
+        cGameScreens::loadRoad(20, 5, STATE_HUB);
         return false;  // back to the hub makes no sound
       }
-      sideScreens::loadTo(20, 1, from);
+      cGameScreens::loadRoad(20, 1, from);
       return true;
     case STATE_PAGED_SCREEN_30:
       cGameScreens::closeToState(STATE_INGAME_OPTIONS);
@@ -409,7 +409,7 @@ void cGameSideScreens::handleExtraLevelGridState(jint msg) {
       const jint action = cGameInput::getReleasedAction();
       if (action == ACTION_BACK) {
         sideScreens::click(SOUND_MENU_BACK);
-        sideScreens::loadTo(19, 1, STATE_EXTRA_MENU);
+        cGameScreens::loadRoad(19, 1, STATE_EXTRA_MENU);
         screenSupport::updateMenuTransition(1);
         break;
       }
@@ -418,7 +418,7 @@ void cGameSideScreens::handleExtraLevelGridState(jint msg) {
         s->s_worldIndex = jdiv(s->s_menuSelection, 10) + 8;
         s->s_levelChosenFlag = 0;  // not started from the level map
         sideScreens::click(SOUND_MENU_SELECT);
-        sideScreens::loadTo(19, 2, STATE_PLAY);
+        cGameScreens::loadRoad(19, 2, STATE_PLAY);
       }
       screenSupport::updateMenuTransition(1);
       break;

@@ -19,6 +19,8 @@
 // rows it draws, and a cell's touch box is the highlight drawn around it.
 #pragma once
 
+#include "game/screens/hud.h"   // kGradeSprite
+#include "game/screens/maps.h"  // MENU_INGAME_OPTIONS
 #include "runtime/jtypes.h"
 
 class IntArray;
@@ -32,7 +34,6 @@ inline constexpr jint MENU_COLLECTIBLES = 11;
 inline constexpr jint MENU_STATISTICS = 12;
 inline constexpr jint MENU_EXTRA_LEVELS = 14;
 inline constexpr jint MENU_HELP_PAGES = 15;
-inline constexpr jint MENU_INGAME_OPTIONS = 18;
 inline constexpr jint MENU_LEVEL_TIPS = 19;
 inline constexpr jint SCREEN_EXTRA_LEVELS = 15;
 
@@ -55,7 +56,6 @@ inline constexpr jint kAwardBadgeSprite = 19;
 inline constexpr jint kCollectibleSprite = 30;
 inline constexpr jint kGridBackdropSprite = 34;
 inline constexpr jint kGridCellSprite = 9;
-inline constexpr jint kGradeSprite = 27;
 inline constexpr jint kHeaderSprite = 20;
 inline constexpr jint kTitleFont = 4;
 
@@ -126,8 +126,6 @@ struct cGameSideScreens {
 
 namespace sideScreens {
 
-// The roads of these states (see screens.h): load first (then second when it is not -1) to state.
-void loadTo(jint first, jint second, jint state);
 // Sound id once, when the sound is on.
 void click(jint sound);
 // Actions 18, 5 and 11 select.

@@ -276,16 +276,13 @@ TEST_F(SideScreensTest, InGameOptionsReturnWhereTheyCameFromAndLeadToTheTips) {
     jint returnState, expected;
   };
   for (const Case& c : {Case{STATE_LEVEL_MAP_MENU, STATE_LEVEL_MAP_MENU}, Case{STATE_PLAY, STATE_PAUSE}}) {
+    enter(STATE_INGAME_OPTIONS);  // leaving the state before may set the return state
     s->s_returnState = c.returnState;
-    enter(STATE_INGAME_OPTIONS);
     EXPECT_EQ(indexOf(ITEM_RESET), -1);
-    s->s_nextState = 0;
     pressKey(kBackKey);
+    EXPECT_EQ(s->s_pendingTransition, kTransitionGotoState) << c.returnState;
+    EXPECT_EQ(s->s_targetState, c.expected) << c.returnState;
     steps(30);
-    EXPECT_EQ(s->s_nextState == c.expected || s->s_gameState == c.expected ||
-                  s->s_targetState == c.expected,
-              true)
-        << c.returnState;
   }
   s->s_returnState = STATE_PLAY;
   enter(STATE_INGAME_OPTIONS);
@@ -480,21 +477,6 @@ int differing(const std::vector<jint>& a, const std::vector<jint>& b, int x0, in
   return n;
 }
 
-// Stand-in for the camp's state while its handler is not installed: the hint list opened on its
-// screen, updated and painted every frame.
-void campStandIn(jint msg) {
-  StaticClass* s = getStatics();
-  if (msg == MSG_ENTER) cGameMenus::openMenuScreen(9, 12);
-  if (msg == MSG_UPDATE) cGameMenus::updateMenuScreen();
-  if (msg == MSG_PAINT && s->s_drawGraphics) {
-    s->s_drawGraphics->setClip(0, 0, 480, 800);
-    s->s_drawGraphics->setColor(0);
-    s->s_drawGraphics->fillRect(0, 0, 480, 800);
-    cGameMenus::paintMenuScreen(-1);
-    cGameMenus::paintMenuScreen(0);
-  }
-}
-
 }  // namespace
 
 class SideScreensFrameTest : public SideScreensTest {
@@ -507,10 +489,7 @@ class SideScreensFrameTest : public SideScreensTest {
     return v;
   }
   // The camp through its load (its sprites, templates and screen players), hint list open.
-  void openCamp() {
-    if (!stateHandler(STATE_HUB)) setStateHandler(STATE_HUB, campStandIn);
-    loadInto(5, STATE_HUB, STATE_MAIN_MENU);
-  }
+  void openCamp() { loadInto(5, STATE_HUB, STATE_MAIN_MENU); }
 };
 
 TEST_F(SideScreensFrameTest, TheLevelGridMovesOverItsRowsAndIsTouchedInsideItsHighlight) {
