@@ -57,7 +57,6 @@ void cGameScreens::goLoading(jint first, jint second, jint state) {
   goState(STATE_LOADING);
 }
 
-bool cGameScreens::hasHandler(jint state) { return stateHandler(state) != nullptr; }
 
 void cGameScreens::startOpeningTransition() {
   StaticClass* s = getStatics();

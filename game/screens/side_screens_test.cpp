@@ -468,6 +468,21 @@ TEST_F(SideScreensTest, EnteringTheGridBackFromPlaySavesTheProgressFirst) {
 
 namespace {
 
+// Layout records {type, x, y, parameters...} as the pack stores them.
+ByteArray* layoutRecords(const std::vector<std::vector<jint>>& records) {
+  std::vector<jint> shorts;
+  for (const auto& r : records) {
+    shorts.insert(shorts.end(), {r[0], 0, r[1], r[2], (jint)r.size() - 3});
+    shorts.insert(shorts.end(), r.begin() + 3, r.end());
+  }
+  ByteArray* bytes = newByteArray((jint)shorts.size() * 2);
+  for (size_t i = 0; i < shorts.size(); ++i) {
+    (*bytes)[(jint)(2 * i)] = (jbyte)(shorts[i] & 0xFF);
+    (*bytes)[(jint)(2 * i + 1)] = (jbyte)((shorts[i] >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
 // The frame's pixels that differ from another frame's inside a rectangle.
 int differing(const std::vector<jint>& a, const std::vector<jint>& b, int x0, int y0, int x1, int y1) {
   int n = 0;
@@ -649,18 +664,9 @@ TEST_F(SideScreensFrameTest, AStatisticsLineWithoutAValueDrawsOnlyItsName) {
 TEST_F(SideScreensTest, AScreenPainterStandingInATemplateIsNotPaintedAgainWithoutEnd) {
   // One run of records read as the templates and as screen 1: the template holds the hint list's
   // main element, and the screen's hot spot is painted with that template.
-  const std::vector<std::vector<jint>> records = {
-      {1, 0, 0, 10, 10, 0, 0}, {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}, {4, 100, 100, 0, 0, -1, -1, -1, -1}};
-  std::vector<jint> shorts;
-  for (const auto& r : records) {
-    shorts.insert(shorts.end(), {r[0], 0, r[1], r[2], (jint)r.size() - 3});
-    shorts.insert(shorts.end(), r.begin() + 3, r.end());
-  }
-  ByteArray* bytes = newByteArray((jint)shorts.size() * 2);
-  for (size_t i = 0; i < shorts.size(); ++i) {
-    (*bytes)[(jint)(2 * i)] = (jbyte)(shorts[i] & 0xFF);
-    (*bytes)[(jint)(2 * i + 1)] = (jbyte)((shorts[i] >> 8) & 0xFF);
-  }
+  ByteArray* bytes = layoutRecords({{1, 0, 0, 10, 10, 0, 0},
+                                    {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+                                    {4, 100, 100, 0, 0, -1, -1, -1, -1}});
   cGameMenus::createLayoutTables();
   cGameMenus::parseLayoutTemplates(bytes);
   cGameMenus::parseScreenLayouts(1, bytes);
@@ -690,4 +696,14 @@ TEST_F(SideScreensTest, TheSoundQuestionSetsBothAndReturnsToTheOptions) {
     steps(40);
     EXPECT_EQ(s->s_gameState, STATE_OPTIONS);
   }
+}
+
+TEST_F(SideScreensTest, ALevelMapOfMorePagesThanItsScreenHoldsOpensWithOne) {
+  // A damaged level map claims 30000 x 30000 pages on a screen of two elements.
+  cGameMenus::parseScreenLayouts(2, layoutRecords({{5, 0, 0, -1, 1, 0, 0, 0},
+                                                   {10, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30000, 30000}}));
+  cGameMenus::assignLayoutPlayerSlots();
+  cGameMenus::openMenuScreen(7, 2);
+  EXPECT_EQ(getStatics()->s_mapWidthScreens, 1);
+  EXPECT_EQ(getStatics()->s_mapHeightScreens, 1);
 }
