@@ -299,6 +299,15 @@ void recordStoreSeeds() {
   writeSeed("record_store", "no-index", {});
 }
 
+// The saved progress (264 bytes with the 15 collectibles of the game) and the options record:
+// blank, every byte set, cut short, and options of the wrong length.
+void savedProgressSeeds() {
+  writeSeed("saved_progress", "blank", joinParts({Bytes(264, 0), {1}}));
+  writeSeed("saved_progress", "all-set", joinParts({Bytes(264, 0xFF), {0}}));
+  writeSeed("saved_progress", "cut-short", joinParts({Bytes(40, 1), {1, 1}}));
+  writeSeed("saved_progress", "nothing", joinParts({{}, {}}));
+}
+
 void lzmaSeeds(const std::vector<Bytes>& bundledCompressed) {
   for (size_t i = 0; i < bundledCompressed.size(); ++i) {
     const Bytes& e = bundledCompressed[i];
@@ -692,6 +701,7 @@ int main(int argc, char** argv) {
   descriptorSeeds(entries);
   pngSeeds(pngs);
   recordStoreSeeds();
+  savedProgressSeeds();
   lzmaSeeds(compressed);
   packSeeds(packs);
   typedArraySeeds();

@@ -359,6 +359,29 @@ class ASprite;
   REF(QXLibPlayer, s_menuArrowPlayerA)                             \
   REF(QXLibPlayer, s_menuArrowPlayerB)                             \
   REF(QXLibPlayer, s_msgIconPlayer)                                \
+  /* Screens: paged screens, the grid select, the level grid, the hint list */ \
+  REF(QXLibPlayer, s_pageArrowPlayer)                              \
+  REF(QXLibPlayer, s_pagePlayerA)                                  \
+  REF(QXLibPlayer, s_pagePlayerB)                                  \
+  REF(IntArray, s_pagePaletteTable)                                \
+  VAL(jint, s_pageAnimBase, 0)                                     \
+  VAL(jint, s_pageFixedAnim, 0)                                    \
+  VAL(jint, s_pageTextBase, 0)                                     \
+  VAL(jint, s_gridColumns, 0)                                      \
+  VAL(jint, s_gridRows, 0)                                         \
+  VAL(jint, s_gridCursorRow, 0)                                    \
+  VAL(jint, s_gridCursorColumn, 0)                                 \
+  VAL(jint, s_gridCursorOffsetX, 0)                                \
+  VAL(jint, s_gridScrollSpeed, 0)                                  \
+  VAL(jint, s_extraGridPage, 0)                                    \
+  REF(ObjectArray, s_gridCellPlayers)                              \
+  VAL(jint, s_levelGridRow, -1)                                    \
+  VAL(jint, s_levelGridColumn, 0)                                  \
+  VAL(jint, s_hintPrevSelection, 0)                                \
+  VAL(jint, s_hintLeavePlayer, -1)                                 \
+  VAL(jint, s_hintEnterPlayer, -1)                                 \
+  VAL(jint, s_hintSequenceState, 0)                                \
+  REF(IntArray, s_hintStepElements)                                \
   /* World map and level map */                                    \
   VAL(jint, s_worldMapShownWorld, 0)                               \
   VAL(jint, s_levelMapShown, 0)                                    \
