@@ -25,8 +25,10 @@ void hitBossType3Slots(Bubble*) {}
 void onDeadLineType6(Bubble* b) {
   if (boardHooks().onDeadLineType6) boardHooks().onDeadLineType6(b);
 }
-// Scaffolding: the tutorial's dead-line message comes with the message boxes.
-void showTutorialMessage() {}
+// The tutorial's own answer to the dead line: the step's failure message, which ends the script.
+void showTutorialMessage() {
+  if (boardHooks().showTutorialMessage) boardHooks().showTutorialMessage();
+}
 
 void gravity(Bubble* b, jint frameMs) {
   b->m_vy = jd2i((jdouble)b->m_vy + 26738688.0 * frameMs / 1000.0);

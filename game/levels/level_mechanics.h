@@ -77,7 +77,7 @@ struct cGameMechanics {
   static void setIn(ObjectArray* table, jint i, Object* o);
   // Fills the board's hooks with the mechanics' operations.
   static void installMechanicsHooks();
-  // Clears every static of the mechanics that points at a bubble (a restart makes them anew).
+  // Clears every table of the mechanics that points at a bubble (a restart makes them anew).
   static void clearBubbleReferences();
 
   // ---- targets on waypoint paths, level type 4 (path_movers.cpp) ----

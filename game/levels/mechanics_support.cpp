@@ -117,9 +117,6 @@ void cGameMechanics::installMechanicsHooks() {
 
 void cGameMechanics::clearBubbleReferences() {
   StaticClass* s = getStatics();
-  s->s_attachSpotBubble = nullptr;
-  s->s_contactBubble = nullptr;
-  s->s_lastContactBubble = nullptr;
   clearTable(s->s_specialBubble);
   clearTable(s->s_walkerBubbles);
   clearTable(s->s_incomingTargets);

@@ -6,6 +6,8 @@
 #include "game/framework/game_math.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_mechanics.h"
+#include "game/levels/level_rules.h"
+#include "game/play/tutorial_script.h"
 #include "game/sprites/effect_groups.h"
 #include "game/sprites/level_effects.h"
 #include "game/sprites/sound_channels.h"
@@ -88,12 +90,21 @@ jint cGamePlayServices::findTable2664Value(jint world, jint level) {
 
 void cGamePlayServices::loadLevel(jint level, jint world) { cGameLevels::loadLevel(level, world); }
 void cGamePlayServices::readLevelMode0Data() { cGameLevels::readLevelMode0Data(); }
-void cGamePlayServices::startLevel() { cGameLevels::startLevel(); }
+void cGamePlayServices::startLevel() {
+  cGameLevels::startLevel();
+  // The board's dead line in the tutorial shows the step's failure message.
+  BoardHooks hooks = boardHooks();
+  hooks.showTutorialMessage = cGameTutorial::showTutorialMessage;
+  setBoardHooks(hooks);
+}
 void cGamePlayServices::initLevelStage2() { cGameLevels::initLevelStage2(); }
 void cGamePlayServices::createWalkerSlots() { cGameMechanics::createWalkerSlots(); }
 void cGamePlayServices::initShooterPosition() { cGameLevelSupport::initShooterPosition(); }
 void cGamePlayServices::initSceneActorSprites() { cGameSceneActors::initSceneActorSprites(); }
-void cGamePlayServices::releaseLevelObjects() {}  // Scaffolding: comes with the levels' items.
+void cGamePlayServices::releaseLevelObjects() {
+  cGameDescent::releaseEdgeActors();
+  // Scaffolding: the rest of the level's tear-down comes with the bosses (issue 33).
+}
 void cGamePlayServices::releaseWalkers() { cGameMechanics::releaseWalkers(); }
 void cGamePlayServices::releaseIncomingProjectiles() {
   cGameMechanics::releaseIncomingProjectiles();
@@ -103,9 +114,9 @@ void cGamePlayServices::notifyBossLevelEnd() {}  // Scaffolding: the bosses come
 void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
   cGameSceneActors::playSceneActorsRoundEnd(won);
 }
-void cGamePlayServices::updateTutorialScript() {}  // Scaffolding: the tutorial script comes later.
-void cGamePlayServices::updateLevelType2() {}  // Scaffolding: the level types' updates come later.
-void cGamePlayServices::updateLevelType3() {}  // Scaffolding: comes with the level types.
+void cGamePlayServices::updateTutorialScript() { cGameTutorial::updateTutorialScript(); }
+void cGamePlayServices::updateLevelType2() { cGameStages::updateLevelType2(); }
+void cGamePlayServices::updateLevelType3() { cGameDescent::updateLevelType3(); }
 void cGamePlayServices::updatePathMovers() { cGameMechanics::updatePathMovers(); }
 void cGamePlayServices::updateLevelType5() { cGameMechanics::updateLevelType5(); }
 void cGamePlayServices::updateLevelType6() { cGameMechanics::updateLevelType6(); }
@@ -117,7 +128,7 @@ void cGamePlayServices::updateItemThrower() { cGameMechanics::updateItemThrower(
 void cGamePlayServices::updateWalkers() { cGameMechanics::updateWalkers(); }
 void cGamePlayServices::updateIncomingBubbles() { cGameMechanics::updateIncomingBubbles(); }
 void cGamePlayServices::showComboText() { cGameLevelSupport::showComboText(); }
-void cGamePlayServices::evalTriggers() {}  // Scaffolding: the trigger rules come later.
+void cGamePlayServices::evalTriggers() { cGameTriggers::evalTriggers(); }
 void cGamePlayServices::updateThrowerBoss() {}  // Scaffolding: the bosses come later.
 void cGamePlayServices::updateBossType1() {}  // Scaffolding: the bosses come later.
 void cGamePlayServices::updateJumperBoss() {}  // Scaffolding: the bosses come later.
