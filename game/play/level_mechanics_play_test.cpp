@@ -1,7 +1,6 @@
 // The level mechanics in headless rounds of bundled levels, through the real loading chain on
 // the bundled archive: a level of each of the types 4 to 8 played to a win and, where its rules
-// can lose it, to a loss (types 4 and 8 are lost by their time-limit rule, which the trigger
-// rules run); and the grid levels whose special bubbles, walkers, item figures and
+// can lose it, to a loss (types 4 and 8 by their time-limit rule); and the grid levels whose special bubbles, walkers, item figures and
 // incoming bubbles are played.
 #include <gtest/gtest.h>
 
@@ -177,6 +176,15 @@ TEST_F(MechanicsRoundTest, PathMoversAreShotUntilEveryItemHasFallen) {
   EXPECT_GE(s->s_targetsHit, targets);
   EXPECT_GE(s->s_moversLaunched, targets);
   expectEnd(true);
+  runTarget(LOAD_LEAVE_LEVEL);
+  // Left alone, the level's time limit (its trigger rule on timer A) loses it.
+  start(4, 1, kLevelTypePaths);
+  const jint limit = get(s->s_levelParams, 3);
+  ASSERT_GT(limit, 0);
+  int frames = 0;
+  for (; frames < limit / 40 + 100 && !over(); ++frames) frame();
+  EXPECT_GE(frames, limit / 40 - 2);
+  expectEnd(false);
 }
 
 TEST_F(MechanicsRoundTest, SlidingLinesAreWonAndLost) {
@@ -266,6 +274,13 @@ TEST_F(MechanicsRoundTest, TheChainOnTheTrackIsShotAway) {
   EXPECT_NE(s->s_trackScroll, scroll);
   playToWin(200);
   expectEnd(true);
+  runTarget(LOAD_LEAVE_LEVEL);
+  // The chain goes round for ever; the level's time limit loses it.
+  start(1, 4, kLevelTypeTrack);
+  const jint limit = get(s->s_levelParams, 3);
+  ASSERT_GT(limit, 0);
+  for (int f = 0; f < limit / 40 + 100 && !over(); ++f) frame();
+  expectEnd(false);
 }
 
 TEST_F(MechanicsRoundTest, ChargedSpecialBubblesFlyOffAndLoseTheLevel) {
@@ -329,20 +344,29 @@ TEST_F(MechanicsRoundTest, TheItemFiguresAndIncomingBubblesBringBubblesToTheBoar
     }
     return n;
   };
-  // The level's trigger rules start both figures on their timers; their events are queued here
-  // as those rules queue them.
+  // The level's trigger rules start the carrier on timer A and the thrower on timer B.
   int before = cellBubbles();
+  int f = 0;
+  for (; f < 400 && s->s_itemDropState == 0 && !over(); ++f) frame();
+  EXPECT_NEAR(f, get(s->s_levelParams, 3) / 40, 2);
+  for (; f < 800 && cGameMechanics::isItemActive(); ++f) frame();
+  EXPECT_EQ(cellBubbles(), before + 1);
+  for (; f < 800 && s->s_itemCPhase == 0 && !over(); ++f) frame();
+  EXPECT_NEAR(f, get(s->s_levelParams, 4) / 40, 2);
+  for (; f < 1200 && cGameMechanics::isItemActive(); ++f) frame();
+  EXPECT_EQ(cellBubbles(), before + 2);
+  // A start asked for while a figure is busy waits for it.
   cGameEvents::pushEvent(EVENT_ITEM_DROP_START);
   cGameEvents::pushEvent(EVENT_ITEM_THROWER_START);
   bool both = false;
-  for (int f = 0; f < 400 && !over(); ++f) {
+  for (int k = 0; k < 400 && !over(); ++k) {
     frame();
     both |= s->s_itemDropState != 0 && s->s_itemCPending == 1;
-    if (f > 10 && !cGameMechanics::isItemActive() && s->s_itemCPending == 0) break;
+    if (k > 10 && !cGameMechanics::isItemActive() && s->s_itemCPending == 0) break;
   }
   EXPECT_TRUE(both);
   EXPECT_FALSE(cGameMechanics::isItemActive());
-  EXPECT_EQ(cellBubbles(), before + 2);
+  EXPECT_EQ(cellBubbles(), before + 4);
   runTarget(LOAD_LEAVE_LEVEL);
 
   // A sign cluster's level has incoming-bubble slots; a throw lands under a bubble of the board.
