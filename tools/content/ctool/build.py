@@ -28,6 +28,7 @@ The manifest (archive.toml in the content folder) names the sources:
                                      themes = "themes.toml" checks every listed theme has effects
     artwork = "sprites/x.toml"       sprite = "<name>": one painted sprite (ctool/artwork.py)
     screens = "screens/x.toml"       one painted screen sprite: sprite = its table's name
+    maps = "screens/maps.toml"       one painted map sprite: sprite = its name (ctool/map_art.py)
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -44,6 +45,7 @@ from . import effects
 from . import game_data, scenery
 from . import artwork
 from . import layouts
+from . import map_art
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -85,7 +87,7 @@ def _normalise(node):
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
     kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
-             "gamedata", "scenery", "artwork", "layouts", "screens", "empty")
+             "gamedata", "scenery", "artwork", "layouts", "screens", "maps", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -165,6 +167,10 @@ def _pack_entries(src, definition, what):
     if kind == "screens":
         data, check = screen_art.build_screen_sprite(src.toml(definition["screens"], what),
                                                      definition.get("sprite"), what)
+        return [(pack.Entry(data, compress), check)]
+    if kind == "maps":
+        data, check = map_art.build_map_sprite(src.toml(definition["maps"], what),
+                                               definition.get("sprite"), what)
         return [(pack.Entry(data, compress), check)]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")

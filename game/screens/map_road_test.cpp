@@ -1,0 +1,263 @@
+// The road from a fresh start into the first level, played on the real host headless with the
+// bundled content: the main menu, the character choice, the world map and the level map by keys
+// alone, then by the pen alone; the level lost, then won, the next level opened on the map and
+// still open after the program is started again. The screens along the way are written to PNGs
+// in the working folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/framework/cgame.h"
+#include "game/framework/game_midlet.h"
+#include "game/framework/state_machine.h"
+#include "game/framework/static_init.h"
+#include "game/play/play_phases.h"
+#include "game/screens/maps.h"
+#include "game/screens/menus.h"
+#include "game/screens/screens.h"
+#include "game/sprites/event_queue.h"
+#include "game/sprites/game_sounds.h"
+#include "platform/file.h"
+#include "platform/testing/host_harness.h"
+#include "runtime/array.h"
+#include "runtime/resources.h"
+#include "runtime/runtime_context.h"
+#include "runtime/statics.h"
+
+namespace {
+
+constexpr jint kUp = -1;
+constexpr jint kDown = -2;
+constexpr jint kFire = -5;
+constexpr uint32_t kPrompt = 110;
+constexpr uint32_t kTitle = kPrompt + 70;
+
+// How the player moves: by keys alone or by the pen alone.
+enum class Input { Keys, Pen };
+
+struct Driver {
+  Input input = Input::Keys;
+  bool loseFirst = false;         // lose the first round before winning
+  bool continueGame = false;      // a saved game: Continue on the main menu
+  std::vector<jint> entered;
+  std::map<jint, int> updates;    // updates since the state was entered
+  int roundsLost = 0;
+  int roundsWon = 0;
+  int levelMapEntries = 0;
+  bool done = false;              // the level map is at rest after the round that was won
+  jint statusAfterWin[3] = {-9, -9, -9};
+  jint selectedAfterWin = -9;     // the node the figure stands on then
+  std::vector<std::pair<jint, std::string>> shots;  // (state, png) written once
+};
+
+Driver* g_driver = nullptr;
+ScriptedDesktop* g_desktop = nullptr;
+StateHandler g_real[kStateCount + 1] = {};
+
+uint32_t now() { return g_desktop ? g_desktop->presentedFrames() : 0; }
+
+void key(jint code) { g_desktop->injectKeyTap(now() + 1, now() + 3, code); }
+void tap(jint x, jint y) { g_desktop->injectPenTap(now() + 1, now() + 3, x, y); }
+
+jint status(jint world, jint node) {
+  IntArray* row = cGame::levelStatusRow(world);
+  return row && node < row->m_length ? (*row)[node] : -9;
+}
+
+void shoot() {
+  if (g_driver->input == Input::Keys) key(kFire);
+  else tap(240, 200);  // a tap above the launcher aims and fires straight up
+}
+
+void snapshot(jint state, const std::string& png) {
+  for (auto& shot : g_driver->shots) {
+    if (shot.first == state && shot.second == png) return;
+  }
+  g_driver->shots.push_back({state, png});
+  g_desktop->writeLastFrame(png.c_str());
+}
+
+// What the player does in each state, a frame at a time.
+void drive(jint state) {
+  StaticClass* s = getStatics();
+  Driver& d = *g_driver;
+  const int n = ++d.updates[state];
+  if (getenv("ZT_ROAD_TRACE") && (n == 1 || n % 50 == 0)) fprintf(stderr, "ROAD state %d update %d frame %u phase %d\n", state, n, now(), getStatics()->s_playPhase);
+  const bool keys = d.input == Input::Keys;
+  switch (state) {
+    case STATE_LOADING:
+      // A load that shows a tip waits for a key or a tap once it is done.
+      if (n % 30 == 0) keys ? key(kFire) : tap(240, 400);
+      break;
+    case STATE_MAIN_MENU:
+      // The carousel swings in for a second; the first item is New game (Continue on a saved
+      // game), in the carousel's middle row.
+      if (n == 40) keys ? key(kFire) : tap(240, 197);
+      break;
+    case STATE_CHARACTER_CHOICE:
+      if (n == 10) snapshot(state, keys ? "map_road_choice.png" : "map_road_choice_pen.png");
+      // The pen taps the cursor's cell, which chooses it at once.
+      if (n == 15) keys ? key(kFire) : tap(141, 219);
+      break;
+    case STATE_WORLD_MAP:
+      // While a hint box is up the state gets no updates: the presses that close the boxes and
+      // then choose world 0 (the island the figure stands on) are lined up at once.
+      if (n == 1) {
+        for (uint32_t k = 1; k <= 30; ++k) {
+          const uint32_t f = now() + 20 * k;
+          if (keys) g_desktop->injectKeyTap(f, f + 2, kFire);
+          else g_desktop->injectPenTap(f, f + 2, 320, 590);
+        }
+      }
+      if (n > 10 && s->s_worldMapMarkerState == WORLDMAP_AT_REST && !s->s_popupOpen) {
+        snapshot(state, keys ? "map_road_world_map.png" : "map_road_world_map_pen.png");
+      }
+      break;
+    case STATE_LEVEL_MAP:
+      if (n == 1) ++d.levelMapEntries;
+      if (s->s_mapCursorMove != MAP_AT_REST || n < 10 || n % 20 != 0) break;
+      if (d.roundsWon > 0) {
+        snapshot(state, "map_road_level_map_after_win.png");
+        for (jint k = 0; k < 3; ++k) d.statusAfterWin[k] = status(0, k + 1);
+        d.selectedAfterWin = s->s_mapSelectedLevel;
+        if (!d.done) g_desktop->quitAtFrame(now() + 2);  // the run ends once the map is seen
+        d.done = true;
+        break;
+      }
+      snapshot(state, keys ? "map_road_level_map.png" : "map_road_level_map_pen.png");
+      keys ? key(kFire) : tap(240, 745);  // the play panel
+      break;
+    case STATE_PLAY:
+      if (s->s_playPhase == PHASE_PLAY && n % 40 == 0) {
+        snapshot(state, "map_road_play.png");
+        if (d.loseFirst && d.roundsLost == 0) {
+          cGameEvents::pushEvent(EVENT_LEVEL_LOST);
+        } else {
+          shoot();
+        }
+      }
+      if (s->s_playPhase >= PHASE_ROUND_END && n % 10 == 0) key(kFire);
+      break;
+    default:
+      break;
+  }
+}
+
+template <jint State>
+void recording(jint msg) {
+  if (msg == MSG_ENTER) {
+    g_driver->entered.push_back(State);
+    g_driver->updates[State] = 0;
+  }
+  if (State == STATE_PLAY && msg == MSG_LEAVE) {
+    if (getStatics()->s_roundWon) ++g_driver->roundsWon;
+    else ++g_driver->roundsLost;
+  }
+  if (g_real[State]) g_real[State](msg);
+  if (msg == MSG_UPDATE) drive(State);
+}
+
+template <jint... States>
+void recordStates() {
+  ((g_real[States] = stateHandler(States), setStateHandler(States, recording<States>)), ...);
+}
+
+class MapRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
+    // A folder of its own, so the saved progress starts fresh and stays out of the others' way.
+    std::string pattern = (std::filesystem::temp_directory_path() / "zt-maproad-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern + "/";
+    m_oldFolder = programFolder();
+    std::filesystem::create_symlink(std::filesystem::absolute("data.bar"), m_folder + "data.bar");
+  }
+  void TearDown() override {
+    for (jint state = 1; state <= kStateCount; ++state) {
+      if (stateHasHandlerSlot(state)) setStateHandler(state, nullptr);
+    }
+    setScreenServices(ScreenServices{});
+    setTouchBarPainter(nullptr);
+    setGameStaticInitializers(nullptr, nullptr);
+    g_desktop = nullptr;
+    g_driver = nullptr;
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
+    setProgramFolder(m_oldFolder);
+  }
+  // One run of the program until the driver is done (or frames have passed).
+  HostRun play(Driver& driver, uint32_t frames) {
+    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
+                              runGameStaticInitializersAfterLibrary);
+    cGameSounds::installFrameworkHooks();
+    cGameScreens::installScreens();
+    recordStates<STATE_LOADING, STATE_MAIN_MENU, STATE_CHARACTER_CHOICE, STATE_WORLD_MAP, STATE_LEVEL_MAP,
+                 STATE_PLAY>();
+    ScriptedDesktop desktop;
+    desktop.setProgramFolder(m_folder);
+    desktop.injectKeyTap(kPrompt + 4, kPrompt + 6, kFire);  // sound off
+    desktop.injectKeyTap(kTitle, kTitle + 2, kFire);
+    g_desktop = &desktop;
+    g_driver = &driver;
+    HostRun r = runHost(desktop, newGameMIDlet, frames, nullptr);
+    if (getenv("ZT_ROAD_TRACE")) fprintf(stderr, "ROAD run ended: %u frames, quit %d\n", r.framesPresented, r.quitEvent);
+    g_desktop = nullptr;
+    return r;
+  }
+  std::string m_folder;
+  std::string m_oldFolder;
+};
+
+bool contains(const std::vector<jint>& v, jint x) {
+  for (jint e : v) if (e == x) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(MapRoadTest, KeysLeadIntoTheFirstLevelWhoseWinOpensTheNextAndIsSaved) {
+  Driver driver;
+  driver.loseFirst = true;
+  HostRun r = play(driver, 6000);
+  ASSERT_TRUE(r.started);
+  for (jint state : {STATE_CHARACTER_CHOICE, STATE_WORLD_MAP, STATE_LEVEL_MAP, STATE_PLAY}) {
+    EXPECT_TRUE(contains(driver.entered, state)) << state;
+  }
+  EXPECT_EQ(driver.roundsLost, 1);
+  EXPECT_EQ(driver.roundsWon, 1);
+  ASSERT_TRUE(driver.done);
+  // Level 0 finished with a grade, level 1 opened, level 2 still locked.
+  EXPECT_GE(driver.statusAfterWin[0], 0);
+  EXPECT_EQ(driver.statusAfterWin[1], -1);
+  EXPECT_EQ(driver.statusAfterWin[2], -2);
+  // The figure walked on to the opened level by itself.
+  EXPECT_EQ(driver.selectedAfterWin, 2);
+
+  // The program started again: Continue, the world map, the level map with level 1 open.
+  Driver again;
+  again.continueGame = true;
+  again.roundsWon = 1;  // nothing more to play: the map is looked at once it is at rest
+  HostRun r2 = play(again, 3000);
+  ASSERT_TRUE(r2.started);
+  ASSERT_TRUE(again.done);
+  EXPECT_FALSE(contains(again.entered, STATE_CHARACTER_CHOICE));
+  EXPECT_GE(again.statusAfterWin[0], 0);
+  EXPECT_EQ(again.statusAfterWin[1], -1);
+  EXPECT_EQ(again.selectedAfterWin, 2);
+}
+
+TEST_F(MapRoadTest, ThePenAloneLeadsIntoTheFirstLevelAndWinsIt) {
+  Driver driver;
+  driver.input = Input::Pen;
+  HostRun r = play(driver, 6000);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(driver.roundsWon, 1);
+  ASSERT_TRUE(driver.done);
+  EXPECT_EQ(driver.statusAfterWin[1], -1);
+}
