@@ -460,6 +460,29 @@ class ASprite;
   /* HUD */                                                        \
   REF(ObjectArray, s_hudMarkers)                                   \
   REF(ByteArray, s_clockChars)                                     \
+  REF(cActor, s_hudFrameActor)                                   \
+  REF(cActor, s_hudLineActor)                                    \
+  REF(cActor, s_hudModeActor)                                    \
+  REF(cActor, s_hudExtraActor)                                   \
+  REF(String, s_hudNumberText)                                   \
+  REF(String, s_levelLabel)                                      \
+  REF(String, s_counterText)                                     \
+  VAL(jint, s_shownScore, 0)                                     \
+  VAL(jint, s_stageProgress, 0)                                  \
+  VAL(jint, s_hudMarkerCount, 0)                                 \
+  VAL(jint, s_popupX, 0)                                         \
+  VAL(jint, s_popupY, 0)                                         \
+  VAL(jint, s_popupLimitY, 0)                                    \
+  VAL(jboolean, s_popupRising, 0)                                \
+  /* Results panel and the statistics texts */                   \
+  REF(String, s_timeText)                                        \
+  VAL(jint, s_resultsKind, 0)                                    \
+  VAL(jint, s_resultsDelay, 0)                                   \
+  VAL(jint, s_resultsRevealTimer, 0)                             \
+  VAL(jint, s_resultsRevealed, 0)                                \
+  VAL(jint, s_resultsTileCount, 0)                               \
+  VAL(jboolean, s_resultsDone, 0)                                \
+  VAL(jint, s_moversLaunched, 0)                                 \
   /* Level header and the level-type blocks' row templates */      \
   REF(IntArray, s_levelParams)                                     \
   REF(IntArray, s_tutorialMessageTexts)                            \

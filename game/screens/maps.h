@@ -24,6 +24,7 @@
 // there: an ordinary key must never change the saved progress.
 #pragma once
 
+#include "game/screens/hud.h"  // kGradeSprite
 #include "runtime/jtypes.h"
 
 class IntArray;
@@ -64,7 +65,6 @@ inline constexpr jint SCREEN_HUB = 12;
 inline constexpr jint kMapSprite = 9;            // figure, nodes, dots, play panel
 inline constexpr jint kWorldMapSprite = 13;
 inline constexpr jint kChoiceFrameSprite = 14;
-inline constexpr jint kGradeSprite = 27;
 inline constexpr jint kChoiceCellSprite = 61;
 inline constexpr jint kMapHeldSprite = 62;
 

@@ -3,6 +3,7 @@
 #include "game/framework/cgame.h"
 #include "game/framework/game_data.h"
 #include "game/play/play_services.h"
+#include "game/screens/hud.h"
 #include "game/screens/maps.h"
 #include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
@@ -138,6 +139,8 @@ void cGameScreens::installScreens() {
   hooks.releaseScreenPlayers = cGameMenus::releaseScreenPlayers;
   hooks.releaseTemplatePlayers = cGameMenus::releaseTemplatePlayers;
   setPlayScreenHooks(hooks);
+  // The HUD, the banners, the popups, the awards and the results panel.
+  cGameHudScreens::install();
 }
 
 // ---- the scaffolding of the screens' neighbours ----
