@@ -34,7 +34,9 @@ namespace {
 
 constexpr jint kUp = -1;
 constexpr jint kDown = -2;
+constexpr jint kLeft = -3;
 constexpr jint kFire = -5;
+constexpr jint kSoftRight = -7;
 constexpr uint32_t kPrompt = 110;
 constexpr uint32_t kTitle = kPrompt + 70;
 
@@ -45,6 +47,8 @@ struct Driver {
   Input input = Input::Keys;
   bool loseFirst = false;         // lose the first round before winning
   bool continueGame = false;      // a saved game: Continue on the main menu
+  bool visitHub = false;          // walk back to node 0, into the hub and out again
+  bool hubSeen = false;
   std::vector<jint> entered;
   std::map<jint, int> updates;    // updates since the state was entered
   int roundsLost = 0;
@@ -106,24 +110,25 @@ void drive(jint state) {
       if (n == 15) keys ? key(kFire) : tap(141, 219);
       break;
     case STATE_WORLD_MAP:
-      // While a hint box is up the state gets no updates: the presses that close the boxes and
-      // then choose world 0 (the island the figure stands on) are lined up at once.
-      if (n == 1) {
-        for (uint32_t k = 1; k <= 30; ++k) {
-          const uint32_t f = now() + 20 * k;
-          if (keys) g_desktop->injectKeyTap(f, f + 2, kFire);
-          else g_desktop->injectPenTap(f, f + 2, 320, 590);
-        }
-      }
-      if (n > 10 && s->s_worldMapMarkerState == WORLDMAP_AT_REST && !s->s_popupOpen) {
+      // The hints option off: the world's hint boxes are skipped (they are the world map's own
+      // tests' business); at rest the island the figure stands on is chosen.
+      s->s_optionFlag = 0;
+      if (n > 10 && n % 30 == 0 && s->s_worldMapMarkerState == WORLDMAP_AT_REST && !s->s_popupOpen) {
         snapshot(state, keys ? "map_road_world_map.png" : "map_road_world_map_pen.png");
+        keys ? key(kFire) : tap(320, 590);
       }
       break;
     case STATE_LEVEL_MAP:
       if (n == 1) ++d.levelMapEntries;
       if (s->s_mapCursorMove != MAP_AT_REST || n < 10 || n % 20 != 0) break;
+      if (d.visitHub && !d.hubSeen) {
+        // Back along the path to node 0, the way to the hub.
+        const jint node = s->s_mapSelectedLevel;
+        key(node == 2 ? kLeft : node == 1 ? kDown : kFire);
+        break;
+      }
       if (d.roundsWon > 0) {
-        snapshot(state, "map_road_level_map_after_win.png");
+        snapshot(state, d.visitHub ? "map_road_level_map_from_hub.png" : "map_road_level_map_after_win.png");
         for (jint k = 0; k < 3; ++k) d.statusAfterWin[k] = status(0, k + 1);
         d.selectedAfterWin = s->s_mapSelectedLevel;
         if (!d.done) g_desktop->quitAtFrame(now() + 2);  // the run ends once the map is seen
@@ -132,6 +137,13 @@ void drive(jint state) {
       }
       snapshot(state, keys ? "map_road_level_map.png" : "map_road_level_map_pen.png");
       keys ? key(kFire) : tap(240, 745);  // the play panel
+      break;
+    case STATE_HUB:
+      if (n == 20) snapshot(state, "map_road_hub.png");
+      if (n == 25) {
+        d.hubSeen = true;
+        key(kSoftRight);  // back, to the level map it was reached from
+      }
       break;
     case STATE_PLAY:
       if (s->s_playPhase == PHASE_PLAY && n % 40 == 0) {
@@ -147,6 +159,14 @@ void drive(jint state) {
     default:
       break;
   }
+}
+
+// While a box is up the states get no updates: the box's own update is watched instead, and
+// the box is answered (Enter, or a tap) every 15 frames.
+int g_boxFrames = 0;
+void watchingBox() {
+  cGameScreens::updateMessageBox();
+  if (++g_boxFrames % 15 == 0 && g_driver) g_driver->input == Input::Keys ? key(kFire) : tap(240, 400);
 }
 
 template <jint State>
@@ -197,8 +217,15 @@ class MapRoadTest : public ::testing::Test {
                               runGameStaticInitializersAfterLibrary);
     cGameSounds::installFrameworkHooks();
     cGameScreens::installScreens();
+    ScreenServices services;
+    services.updateMessageBox = watchingBox;
+    services.paintMessageBoxContent = cGameScreens::paintMessageBoxContent;
+    services.paintMessageBoxFrame = cGameScreens::paintMessageBoxFrame;
+    services.updateMessageBoxSoftKeys = cGameMenus::updateMessageBoxSoftKeys;
+    services.updateSoftKeys = cGameMenus::updateSoftKeys;
+    setScreenServices(services);
     recordStates<STATE_LOADING, STATE_MAIN_MENU, STATE_CHARACTER_CHOICE, STATE_WORLD_MAP, STATE_LEVEL_MAP,
-                 STATE_PLAY>();
+                 STATE_HUB, STATE_PLAY>();
     ScriptedDesktop desktop;
     desktop.setProgramFolder(m_folder);
     desktop.injectKeyTap(kPrompt + 4, kPrompt + 6, kFire);  // sound off
@@ -240,16 +267,20 @@ TEST_F(MapRoadTest, KeysLeadIntoTheFirstLevelWhoseWinOpensTheNextAndIsSaved) {
   EXPECT_EQ(driver.selectedAfterWin, 2);
 
   // The program started again: Continue, the world map, the level map with level 1 open.
+  // The figure then walks back to node 0 and into the hub, whose back leads to the map again.
   Driver again;
   again.continueGame = true;
+  again.visitHub = true;
   again.roundsWon = 1;  // nothing more to play: the map is looked at once it is at rest
-  HostRun r2 = play(again, 3000);
+  HostRun r2 = play(again, 4000);
   ASSERT_TRUE(r2.started);
   ASSERT_TRUE(again.done);
   EXPECT_FALSE(contains(again.entered, STATE_CHARACTER_CHOICE));
+  EXPECT_TRUE(contains(again.entered, STATE_HUB));
+  EXPECT_EQ(again.levelMapEntries, 2);
   EXPECT_GE(again.statusAfterWin[0], 0);
   EXPECT_EQ(again.statusAfterWin[1], -1);
-  EXPECT_EQ(again.selectedAfterWin, 2);
+  EXPECT_EQ(again.selectedAfterWin, 0);
 }
 
 TEST_F(MapRoadTest, ThePenAloneLeadsIntoTheFirstLevelAndWinsIt) {
