@@ -49,6 +49,8 @@ struct Driver {
   bool continueGame = false;      // a saved game: Continue on the main menu
   bool visitHub = false;          // walk back to node 0, into the hub and out again
   bool hubSeen = false;
+  bool visitMenu = false;         // after the win: back into the level-map menu and out again
+  bool menuSeen = false;
   std::vector<jint> entered;
   std::map<jint, int> updates;    // updates since the state was entered
   int roundsLost = 0;
@@ -127,6 +129,10 @@ void drive(jint state) {
         key(node == 2 ? kLeft : node == 1 ? kDown : kFire);
         break;
       }
+      if (d.roundsWon > 0 && d.visitMenu && !d.menuSeen) {
+        tap(440, 760);  // the back corner
+        break;
+      }
       if (d.roundsWon > 0) {
         snapshot(state, d.visitHub ? "map_road_level_map_from_hub.png" : "map_road_level_map_after_win.png");
         for (jint k = 0; k < 3; ++k) d.statusAfterWin[k] = status(0, k + 1);
@@ -137,6 +143,13 @@ void drive(jint state) {
       }
       snapshot(state, keys ? "map_road_level_map.png" : "map_road_level_map_pen.png");
       keys ? key(kFire) : tap(240, 745);  // the play panel
+      break;
+    case STATE_LEVEL_MAP_MENU:
+      if (n == 30) snapshot(state, "map_road_level_map_menu.png");
+      if (n == 35) {
+        d.menuSeen = true;
+        tap(440, 760);  // back, to the map
+      }
       break;
     case STATE_HUB:
       if (n == 20) snapshot(state, "map_road_hub.png");
@@ -225,7 +238,7 @@ class MapRoadTest : public ::testing::Test {
     services.updateSoftKeys = cGameMenus::updateSoftKeys;
     setScreenServices(services);
     recordStates<STATE_LOADING, STATE_MAIN_MENU, STATE_CHARACTER_CHOICE, STATE_WORLD_MAP, STATE_LEVEL_MAP,
-                 STATE_HUB, STATE_PLAY>();
+                 STATE_HUB, STATE_LEVEL_MAP_MENU, STATE_PLAY>();
     ScriptedDesktop desktop;
     desktop.setProgramFolder(m_folder);
     desktop.injectKeyTap(kPrompt + 4, kPrompt + 6, kFire);  // sound off
@@ -286,9 +299,13 @@ TEST_F(MapRoadTest, KeysLeadIntoTheFirstLevelWhoseWinOpensTheNextAndIsSaved) {
 TEST_F(MapRoadTest, ThePenAloneLeadsIntoTheFirstLevelAndWinsIt) {
   Driver driver;
   driver.input = Input::Pen;
+  driver.visitMenu = true;
   HostRun r = play(driver, 6000);
   ASSERT_TRUE(r.started);
   EXPECT_EQ(driver.roundsWon, 1);
+  // The back corner led into the level-map menu and back to the map.
+  EXPECT_TRUE(driver.menuSeen);
+  EXPECT_TRUE(contains(driver.entered, STATE_LEVEL_MAP_MENU));
   ASSERT_TRUE(driver.done);
   EXPECT_EQ(driver.statusAfterWin[1], -1);
 }
