@@ -24,7 +24,6 @@ constexpr jint kSoundWalk = 32;
 constexpr jint kSoundArrive = 33;
 constexpr jint kNodeZeroAnim = 30;
 constexpr jint kRevealSlots = 2;        // the dot arrays of the reveal hold two paths
-constexpr jint kMaxMapPages = 16;
 
 StaticClass* st() { return getStatics(); }
 
@@ -498,13 +497,14 @@ void cGameMaps::centerMapCamera() {
 void cGameMaps::initLevelMap(jint heightScreens, jint widthScreens) {
   StaticClass* s = st();
   cGameMenus::clearSoftKeys();
-  // The page counts come from the data: each page is an element of the screen, so a map has no
-  // more pages than elements (and never more than kMaxMapPages a side).
-  const jint elements = cGameMenus::screenElementCount(s->s_currentScreen);
-  if (heightScreens < 1 || widthScreens < 1 || heightScreens > kMaxMapPages ||
-      widthScreens > kMaxMapPages || heightScreens * widthScreens > elements) {
-    logMessage("level map: screen %d has %d x %d pages, more than it can hold; one page is shown",
-               s->s_currentScreen, widthScreens, heightScreens);
+  if (heightScreens < 1) heightScreens = 1;
+  if (widthScreens < 1) widthScreens = 1;
+  // Each page is an element of the screen: a size beyond that is damaged data, and it would
+  // make every walk over the pages run for ever.
+  const jint most = cGameMenus::screenElementCount(s->s_currentScreen);
+  if (heightScreens > most || widthScreens > most || heightScreens * widthScreens > most) {
+    logMessage("level map: %d x %d pages on a screen of %d elements; one page is used",
+               widthScreens, heightScreens, most);
     heightScreens = 1;
     widthScreens = 1;
   }
