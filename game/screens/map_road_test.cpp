@@ -94,7 +94,7 @@ void drive(jint state) {
   StaticClass* s = getStatics();
   Driver& d = *g_driver;
   const int n = ++d.updates[state];
-  if (getenv("ZT_ROAD_TRACE") && (n == 1 || n % 50 == 0)) fprintf(stderr, "ROAD state %d update %d frame %u phase %d\n", state, n, now(), getStatics()->s_playPhase);
+  if (getenv("ZT_ROAD_TRACE") && (n == 1 || n % 50 == 0)) fprintf(stderr, "ROAD state %d update %d frame %u phase %d q %d e %d pend %d tr %d sel %d step %d turn %d popup %d\n", state, n, now(), getStatics()->s_playPhase, getStatics()->s_tutorialMessagesQueued, getStatics()->s_tutorialEndRequested, getStatics()->s_pendingTransition, getStatics()->s_transitionPhase, getStatics()->s_menuSelection, getStatics()->s_hintStep, getStatics()->s_carouselTurnTime, getStatics()->s_popupOpen);
   const bool keys = d.input == Input::Keys;
   switch (state) {
     case STATE_LOADING:
@@ -152,10 +152,13 @@ void drive(jint state) {
       }
       break;
     case STATE_HUB:
-      if (n == 20) snapshot(state, "map_road_hub.png");
-      if (n == 25) {
+      // The camp's hints after a new game run first (their boxes are answered); then back, to
+      // the level map the hub was reached from.
+      if (s->s_tutorialMessagesQueued || s->s_tutorialEndRequested || n < 20) break;
+      snapshot(state, "map_road_hub.png");
+      if (n % 20 == 0) {
         d.hubSeen = true;
-        key(kSoftRight);  // back, to the level map it was reached from
+        key(kSoftRight);
       }
       break;
     case STATE_PLAY:

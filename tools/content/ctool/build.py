@@ -180,6 +180,7 @@ def _pack_entries(src, definition, what):
     if kind == "maps":
         data, check = map_art.build_map_sprite(src.toml(definition["maps"], what),
                                                definition.get("sprite"), what)
+        return [(pack.Entry(data, compress), check)]
     if kind == "pages":
         data, check = page_art.build_page_sprite(src.toml(definition["pages"], what),
                                                  definition.get("sprite"), what)
