@@ -272,6 +272,49 @@ TEST_F(HudTest, CoverTilesNeverTakeANegativeAnimation) {
   for (const auto& c : cases) EXPECT_EQ(cGameResults::coverTileAnim(c.raw), c.anim) << c.raw;
 }
 
+TEST_F(HudTest, TheStatisticsScreensLinesAndTheirPlaces) {
+  StaticClass* s = getStatics();
+  const jint items[25] = {230, 240, 241, -1, 242, 243, -1, 244, -1, 245, 246, -1, 247,
+                          248, -1, 249, 250, -1, 230, 240, 241, -1, 230, 240, 241};
+  s->s_menuItems = newIntArray(25);
+  for (jint i = 0; i < 25; ++i) (*s->s_menuItems)[i] = items[i];
+  s->s_menuItemCount = 25;
+  s->s_page = 1;
+  s->s_stat0 = 1234567;
+  s->s_stat2 = 4321;
+  s->s_stat4 = 3723000;  // 62 minutes, 3 seconds
+  s->s_stat9 = -1;       // no record yet
+  s->s_stat14 = 4;
+  (*s->s_awards)[3] = 1;
+  s->s_highestWorld = 2;
+  cGameResults::openStatisticsScreen();
+  s = getStatics();
+  EXPECT_EQ(s->s_page, 0);
+  auto name = [](jint i) { return text(static_cast<String*>((*getStatics()->s_panelTexts)[i])); };
+  auto value = [](jint i) { return text(static_cast<String*>((*getStatics()->s_panelValueTexts)[i])); };
+  auto y = [](jint i) { return (*getStatics()->s_panelLineInfo)[i]; };
+  EXPECT_EQ(name(0), text(cGame::getString(230)));
+  EXPECT_EQ(value(0), "");
+  EXPECT_EQ(name(1), "  " + text(cGame::getString(240)));
+  EXPECT_EQ(value(1), "1,234,567");
+  EXPECT_EQ(value(4), "4321");  // plain decimal
+  EXPECT_EQ(name(3), "");
+  EXPECT_EQ(value(7), "62:03");
+  EXPECT_EQ(value(9), "0%");
+  EXPECT_EQ(value(10), "2/8");
+  EXPECT_EQ(value(12), "1/25");
+  EXPECT_EQ(value(13), "0/15");
+  EXPECT_EQ(value(15), "00:00");
+  EXPECT_EQ(value(24), "5");
+  // Steps of 52.8 px, 8 px for a spacer, and the second page from line 13 on.
+  EXPECT_EQ(y(0), 193);
+  EXPECT_EQ(y(1), 246);
+  EXPECT_EQ(y(2), 298);
+  EXPECT_EQ(y(3), 306);
+  EXPECT_EQ(y(4), 359);
+  EXPECT_EQ(y(13), 193);
+}
+
 // ---- awards ----
 
 struct AwardCase {
@@ -624,6 +667,74 @@ TEST_F(HudTest, AnAwardGrantedDuringPlayOpensItsPopupOverTheGame) {
   s->s_popupOpen = 0;
   cGameBoard::grantPlayAward(2);
   EXPECT_FALSE(s->s_popupOpen);
+}
+
+TEST_F(HudTest, AWonRoundShowsItsBannerItsAwardsAndItsResults) {
+  StaticClass* s = getStatics();
+  loadLevel(0, 1);
+  s = getStatics();
+  s->s_frameGraphics = m_graphics;
+  cGameStates::resetStateMachine();
+  s->s_nextState = STATE_PLAY;
+  s->s_stateChangePending = 1;
+  std::vector<jint> popups, phases;
+  bool resultsSeen = false, bannerSeen = false;
+  int openFrames = 0;
+  auto step = [&] {
+    StaticClass* st = getStatics();
+    m_graphics->setClip(0, 0, 480, 800);
+    m_graphics->setColor(0x203050);
+    m_graphics->fillRect(0, 0, 480, 800);
+    st->s_repaintNeeded = 1;
+    st->s_drawGraphics = st->s_frameGraphics;
+    cGame::updateKeyStates();
+    cGameStates::stepState();
+    st = getStatics();
+    st->s_repaintAll = 0;
+    if (st->s_popupOpen && st->s_msgType == MSGBOX_AWARD) {
+      if (popups.empty() || popups.back() != st->s_awardCursor) {
+        popups.push_back(st->s_awardCursor);
+        openFrames = 0;
+      }
+      // The popup's band has opened after a few frames.
+      if (++openFrames == 8) writePicture("round_award_" + std::to_string(popups.back()) + ".png");
+    }
+    if (phases.empty() || phases.back() != st->s_playPhase) phases.push_back(st->s_playPhase);
+    if (st->s_playPhase == PHASE_CELEBRATION && st->s_phaseTimer == 1000) {
+      bannerSeen = true;
+      writePicture("round_won_banner.png");
+    }
+    if (st->s_playPhase == 21 && st->s_resultsDone && !resultsSeen) {
+      resultsSeen = true;
+      writePicture("round_results.png");
+    }
+  };
+  for (int i = 0; i < 300 && getStatics()->s_playPhase != PHASE_PLAY; ++i) {
+    step();
+    if (getStatics()->s_popupOpen) getStatics()->s_currentAction = 11;  // the level's hints
+  }
+  ASSERT_EQ(getStatics()->s_playPhase, PHASE_PLAY);
+  // A round won with one shot that made a match: awards 0 and 15, in that order.
+  s = getStatics();
+  s->s_shotsFired = 1;
+  s->s_statMatches = 1;
+  cGameEvents::pushEvent(EVENT_LEVEL_WON);
+  for (int i = 0; i < 2000 && getStatics()->s_gameState == STATE_PLAY &&
+                  getStatics()->s_playPhase != PHASE_LEAVE; ++i) {
+    step();
+    // Select once the results are all shown: the panel closes.
+    if (getStatics()->s_playPhase == 21 && getStatics()->s_resultsDone) {
+      getStatics()->s_currentAction = 11;
+    }
+  }
+  s = getStatics();
+  EXPECT_EQ(popups, (std::vector<jint>{0, 15}));
+  EXPECT_EQ((*s->s_awards)[0], 1);
+  EXPECT_EQ((*s->s_awards)[15], 1);
+  EXPECT_TRUE(bannerSeen);
+  EXPECT_TRUE(resultsSeen);
+  EXPECT_NE(std::find(phases.begin(), phases.end(), 21), phases.end());
+  EXPECT_EQ(s->s_panelTexts, nullptr);  // the panel was released when it closed
 }
 
 TEST_F(HudTest, AwardsSurviveARestartOfTheGame) {
