@@ -82,6 +82,34 @@ class HudTest : public BundledPlayFixture {
     BundledPlayFixture::TearDown();
   }
 
+  // One frame of the state machine on the test's canvas, over a plain sky (the level's backdrop
+  // comes with its theme's decor, which this archive does not hold).
+  void stepState() {
+    StaticClass* st = getStatics();
+    m_graphics->setClip(0, 0, 480, 800);
+    m_graphics->setColor(0x203050);
+    m_graphics->fillRect(0, 0, 480, 800);
+    st->s_repaintNeeded = 1;
+    st->s_drawGraphics = st->s_frameGraphics;
+    cGame::updateKeyStates();
+    cGameStates::stepState();
+    getStatics()->s_repaintAll = 0;
+  }
+  // Level 2 of world 0 loaded and the play state entered and run through the level's hints and
+  // intro until the round runs.
+  void enterPlay() {
+    loadLevel(0, 1);
+    StaticClass* s = getStatics();
+    s->s_frameGraphics = m_graphics;
+    cGameStates::resetStateMachine();
+    s->s_nextState = STATE_PLAY;
+    s->s_stateChangePending = 1;
+    for (int i = 0; i < 300 && getStatics()->s_playPhase != PHASE_PLAY; ++i) {
+      stepState();
+      if (getStatics()->s_popupOpen) getStatics()->s_currentAction = 11;
+    }
+    ASSERT_EQ(getStatics()->s_playPhase, PHASE_PLAY);
+  }
   // One frame of the results panel, with the end of the frame's input step after it.
   static bool updateResults() {
     const bool closed = cGameResults::updateResultsPanel();
@@ -575,7 +603,6 @@ TEST_F(HudTest, TheResultsPanelRevealsItsValuesOverTimeOrAtOnceOnSelect) {
   loadSlot(kScreenHeaderSprite, 65, 6);
   cGameResults::openResultsPanel(0);
   s = getStatics();
-  s = getStatics();
   EXPECT_EQ(s->s_totalScore, 112345);
   EXPECT_EQ(text(static_cast<String*>((*s->s_panelValueTexts)[10])), "112,345");
   EXPECT_EQ(text(static_cast<String*>((*s->s_panelValueTexts)[7])), "01:15");
@@ -628,31 +655,10 @@ TEST_F(HudTest, TheResultsPanelRevealsItsValuesOverTimeOrAtOnceOnSelect) {
 }
 
 TEST_F(HudTest, AnAwardGrantedDuringPlayOpensItsPopupOverTheGame) {
+  enterPlay();
+  if (HasFatalFailure()) return;
   StaticClass* s = getStatics();
-  loadLevel(0, 1);
-  s = getStatics();
-  s->s_frameGraphics = m_graphics;
-  cGameStates::resetStateMachine();
-  s->s_nextState = STATE_PLAY;
-  s->s_stateChangePending = 1;
-  auto step = [this] {
-    StaticClass* st = getStatics();
-    // The level's backdrop comes with its theme's decor, which this archive does not hold.
-    m_graphics->setClip(0, 0, 480, 800);
-    m_graphics->setColor(0x203050);
-    m_graphics->fillRect(0, 0, 480, 800);
-    st->s_repaintNeeded = 1;
-    st->s_drawGraphics = st->s_frameGraphics;
-    cGame::updateKeyStates();
-    cGameStates::stepState();
-    st->s_repaintAll = 0;
-  };
-  for (int i = 0; i < 200 && getStatics()->s_playPhase != PHASE_PLAY; ++i) {
-    step();
-    if (getStatics()->s_popupOpen) getStatics()->s_currentAction = 11;  // the level's hints
-  }
-  s = getStatics();
-  ASSERT_EQ(s->s_playPhase, PHASE_PLAY);
+  auto step = [this] { stepState(); };
   for (int i = 0; i < 10; ++i) step();
   ASSERT_EQ((*s->s_awards)[2], 0);
   cGameBoard::grantPlayAward(2);
@@ -670,27 +676,15 @@ TEST_F(HudTest, AnAwardGrantedDuringPlayOpensItsPopupOverTheGame) {
 }
 
 TEST_F(HudTest, AWonRoundShowsItsBannerItsAwardsAndItsResults) {
+  enterPlay();
+  if (HasFatalFailure()) return;
   StaticClass* s = getStatics();
-  loadLevel(0, 1);
-  s = getStatics();
-  s->s_frameGraphics = m_graphics;
-  cGameStates::resetStateMachine();
-  s->s_nextState = STATE_PLAY;
-  s->s_stateChangePending = 1;
   std::vector<jint> popups, phases;
   bool resultsSeen = false, bannerSeen = false;
   int openFrames = 0;
   auto step = [&] {
+    stepState();
     StaticClass* st = getStatics();
-    m_graphics->setClip(0, 0, 480, 800);
-    m_graphics->setColor(0x203050);
-    m_graphics->fillRect(0, 0, 480, 800);
-    st->s_repaintNeeded = 1;
-    st->s_drawGraphics = st->s_frameGraphics;
-    cGame::updateKeyStates();
-    cGameStates::stepState();
-    st = getStatics();
-    st->s_repaintAll = 0;
     if (st->s_popupOpen && st->s_msgType == MSGBOX_AWARD) {
       if (popups.empty() || popups.back() != st->s_awardCursor) {
         popups.push_back(st->s_awardCursor);
@@ -709,11 +703,6 @@ TEST_F(HudTest, AWonRoundShowsItsBannerItsAwardsAndItsResults) {
       writePicture("round_results.png");
     }
   };
-  for (int i = 0; i < 300 && getStatics()->s_playPhase != PHASE_PLAY; ++i) {
-    step();
-    if (getStatics()->s_popupOpen) getStatics()->s_currentAction = 11;  // the level's hints
-  }
-  ASSERT_EQ(getStatics()->s_playPhase, PHASE_PLAY);
   // A round won with one shot that made a match: awards 0 and 15, in that order.
   s = getStatics();
   s->s_shotsFired = 1;
