@@ -527,6 +527,42 @@ TEST_F(HudTest, TheHudOnARealLevelByLevelType) {
   EXPECT_EQ(s->s_hudNumberText, nullptr);
 }
 
+TEST_F(HudTest, EveryBundledLevelBuildsTheHudOfItsKind) {
+  StaticClass* s = getStatics();
+  int bosses = 0, counters = 0, bars = 0;
+  for (jint world = 0; world < s->s_levelsPerWorld->m_length; ++world) {
+    for (jint level = 0; level < (*getStatics()->s_levelsPerWorld)[world]; ++level) {
+      SCOPED_TRACE("world " + std::to_string(world) + " level " + std::to_string(level));
+      loadLevel(world, level);
+      for (int i = 0; i < 3; ++i) frame();
+      s = getStatics();
+      ASSERT_NE(s->s_hudFrameActor, nullptr);
+      ASSERT_NE(s->s_hudLineActor, nullptr);
+      EXPECT_NE(s->s_hudNumberText, nullptr);
+      const jint type = s->s_levelType;
+      if (s->s_levelScript == 3) {
+        ++bosses;
+        for (jint k = 0; k < 3; ++k) EXPECT_NE((*s->s_hudMarkers)[k], nullptr);
+        EXPECT_NE(s->s_hudExtraActor, nullptr);
+      } else if (type >= 4 && type <= 7) {
+        ++counters;
+        EXPECT_NE(s->s_hudExtraActor, nullptr);
+        EXPECT_NE(s->s_counterText, nullptr);
+      } else if (type == 2) {
+        ++bars;
+        EXPECT_NE(s->s_hudModeActor, nullptr);
+      } else {
+        EXPECT_EQ(s->s_hudModeActor, nullptr);
+      }
+      getStatics()->s_drawGraphics = m_graphics;
+      cGamePlayServices::paintPlayfield(0, 0, 0);
+    }
+  }
+  EXPECT_GT(bosses, 0);
+  EXPECT_GT(counters, 0);
+  EXPECT_GT(bars, 0);
+}
+
 TEST_F(HudTest, TheDeadLineBlinksOnlyWhileABubbleIsBelowItInARunningRound) {
   StaticClass* s = getStatics();
   loadLevel(0, 1);
