@@ -11,10 +11,9 @@
 
 namespace {
 
-constexpr jint kMainWorlds = 8;
-constexpr jint kExtraWorldsEnd = 11;
-constexpr jint kMainWorldLevels = 13;
-constexpr jint kExtraWorldLevels = 10;
+// The world and level counts come from the saved progress (kExtraWorldsEnd, kExtraWorldLevels).
+constexpr jint kMainWorlds = kLevelMapWorlds;
+constexpr jint kMainWorldLevels = kLastLevel + 1;
 constexpr jint kMainLevelsTotal = kMainWorlds * kMainWorldLevels;  // 104
 constexpr jint kQuickFinalMs = 30000;
 constexpr jint kLongLevelMs = 180000;
