@@ -361,7 +361,8 @@ def box_frame(d, what):
 
 def grades(d, what):
     """Sprite slot 27: frames 0..2 (and animations 0..2), one to three stars of a finished
-    level's grade."""
+    level's grade; animation g shows frame g (the level map's grades, the grade beside the
+    results' time bonus)."""
     b = _Builder(what)
     colour = _rgb(d["star"], what)
     for n in range(1, 4):
