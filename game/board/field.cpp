@@ -31,10 +31,8 @@ void paintBossEffects() {}
 void paintSpecialSlotEffects() {}
 // Scaffolding: the notice of level type 2 comes with level type 2.
 void paintLevelType2Notice() {}
-// Scaffolding: the HUD comes with the HUD and play banners.
-void paintHud() {}
-// Scaffolding: the play overlay comes with the HUD and play banners.
-void paintPlayOverlay() {}
+void paintHud() { cGameHud::paintHud(); }
+void paintPlayOverlay() { cGameHud::paintPlayOverlay(); }
 
 javax_microedition_lcdui_Graphics* g() { return getStatics()->s_drawGraphics; }
 
