@@ -304,7 +304,6 @@ TEST_F(BunchFiguresTest, TheSignRowFigureKnocksOneBubblePerClusterAndUpdate) {
   // The figure's rectangle 0 (x -100..-96, y 20..24 round the actor at the origin) meets
   // cluster 1's first bubble.
   Bubble* first = bunch(1)->bubbleAt(0);
-  Bubble* last = bunch(1)->bubbleAt(2);
   step();
   EXPECT_EQ(first->m_bunch, BUNCH_DETACHED);
 }
@@ -361,7 +360,9 @@ TEST_F(BunchFiguresTest, AWildcardOrHolderDoesNotStartACrossClusterMatch) {
     cGameBoard::bunchContacts();
     for (jint i = 0; i < live(); ++i) {
       Bubble* b = cGameBoard::liveBubble(i);
-      if (b) EXPECT_LT(b->m_popTimer, 0);
+      if (b) {
+        EXPECT_LT(b->m_popTimer, 0);
+      }
     }
   }
 }
