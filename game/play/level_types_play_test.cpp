@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/framework/pack_reader.h"
 #include "game/framework/text_pack.h"
@@ -148,21 +149,22 @@ TEST_F(LevelTypesPlayTest, StageNoticeIsPainted) {
   EXPECT_GT(st()->s_type2NoticeMs, 0);
   setSystemClock([]() -> uint32_t { return 0x100; });
   paintScreen("stage_notice.png");
-  const uint16_t sky = argbToRgb565(0xFF203050);
-  // The notice stands at the middle of the screen.
+  // The notice stands at the middle of the screen: the pixels there differ from the frame in
+  // which it blinks off.
   const jint y = st()->s_screenHeight / 2;
-  int painted = 0;
+  std::vector<uint16_t> on;
   for (jint x = 180; x < 300; ++x) {
-    for (jint dy = -8; dy <= 8; ++dy) painted += at(x, y + dy) != sky;
+    for (jint dy = -8; dy <= 8; ++dy) on.push_back(at(x, y + dy));
   }
   setSystemClock([]() -> uint32_t { return 0; });
   paintScreen("stage_notice_off.png");
-  int off = 0;
+  int changed = 0;
+  size_t i = 0;
   for (jint x = 180; x < 300; ++x) {
-    for (jint dy = -8; dy <= 8; ++dy) off += at(x, y + dy) != sky;
+    for (jint dy = -8; dy <= 8; ++dy) changed += at(x, y + dy) != on[i++];
   }
   setSystemClock(nullptr);
-  EXPECT_GT(painted, off + 100);
+  EXPECT_GT(changed, 100);
 }
 
 // The boss level of world 11 builds no board; until its boss comes, its countdown rule wins it.

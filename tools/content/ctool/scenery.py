@@ -28,6 +28,7 @@ SCREEN_COLOURS = 14
 MATERIALS = ("glow", "orb", "leaf", "stem", "cloud")
 SHADES = 16
 SCALE = 4
+PLAY_AREA = (480, 640)  # the game area during play, under the HUD and over the touch bar
 KIND_NUMBERS = {"unique": 1, "glimmer": 2, "scenery": 3, "gradient": 4}
 UNIQUE_SPRITES = 2                     # backdrop pack entries 0 and 1; entry 2 is the menu's
 GLIMMER_ANIMS = 2
@@ -88,6 +89,11 @@ def load_themes(defn, what):
                 s = 0
                 anim = _int(r.get("anim"), 0, (GLIMMER_ANIMS if kind == 2 else SCENERY_ANIMS) - 1, f"{rw} anim")
             records.append((kind, x, y, s, anim, tid))
+        # Nothing else paints behind the board: without a first gradient over the whole play
+        # area, every frame of play would leave its moving pictures behind on the screen.
+        if not records or records[0][:5] != (4, 0, 0, PLAY_AREA[0], PLAY_AREA[1]):
+            raise ContentError(f"{tw}: the first record must be a gradient at 0,0 of "
+                               f"{PLAY_AREA[0]} x {PLAY_AREA[1]}, the play area's backdrop")
         themes[tid] = (ramps, records)
     missing = [t for t in list(REQUIRED_THEMES) + [6] if t not in themes]
     if missing:

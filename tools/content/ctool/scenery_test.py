@@ -42,6 +42,8 @@ class SceneryTest(unittest.TestCase):
             "an animation the sprite lacks": lambda d: d["theme"][1]["records"].append(
                 {"kind": "glimmer", "x": 0, "y": 0, "anim": 2}),
             "a colour that is no colour": lambda d: d["theme"][2].update(glow=["12345", "ffffff"]),
+            "no backdrop behind the board": lambda d: d["theme"][3]["records"].pop(0),
+            "a backdrop short of the play area": lambda d: d["theme"][4]["records"][0].update(h=560),
         }
         for name, change in cases.items():
             with self.subTest(name), self.assertRaises(ContentError):
