@@ -224,7 +224,9 @@ TEST_F(ItemsTest, TheCarrierFliesInHoldsAttachesItsBubbleAndLeaves) {
       auto [frame, state, x, y] = table[row++];
       EXPECT_EQ(std::make_tuple(state, x, y), drop()) << "frame " << frame;
     }
-    if (f == 36) EXPECT_EQ(cGameBoard::findBubbleInCell(0, 1, -1), nullptr);
+    if (f == 36) {
+      EXPECT_EQ(cGameBoard::findBubbleInCell(0, 1, -1), nullptr);
+    }
     if (f == 37) {
       Bubble* b = cGameBoard::findBubbleInCell(0, 1, -1);
       ASSERT_NE(b, nullptr);

@@ -374,7 +374,7 @@ TEST_F(MechanicsRoundTest, TheItemFiguresAndIncomingBubblesBringBubblesToTheBoar
   ASSERT_TRUE(cGameMechanics::hasIncomingSlots());
   before = cellBubbles();
   boardHooks().launchIncomingBubble(0, 2);
-  for (int f = 0; f < 30; ++f) frame();
+  for (int k = 0; k < 30; ++k) frame();
   EXPECT_EQ(cellBubbles(), before + 1);
 }
 
