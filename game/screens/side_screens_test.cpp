@@ -661,20 +661,31 @@ TEST_F(SideScreensFrameTest, AStatisticsLineWithoutAValueDrawsOnlyItsName) {
   EXPECT_GT(differing(after, before, 300, 248, 436, 272), 20);  // the value of line 1
 }
 
-TEST_F(SideScreensTest, AScreenPainterStandingInATemplateIsNotPaintedAgainWithoutEnd) {
-  // One run of records read as the templates and as screen 1: the template holds the hint list's
-  // main element, and the screen's hot spot is painted with that template.
-  ByteArray* bytes = layoutRecords({{1, 0, 0, 10, 10, 0, 0},
-                                    {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
-                                    {4, 100, 100, 0, 0, -1, -1, -1, -1}});
-  cGameMenus::createLayoutTables();
-  cGameMenus::parseLayoutTemplates(bytes);
-  cGameMenus::parseScreenLayouts(1, bytes);
-  cGameMenus::assignLayoutPlayerSlots();
-  cGameMenus::openMenuScreen(9, 1);
-  cGameMenus::paintMenuScreen(-1);
-  cGameMenus::paintTemplateState(1, 240, 400, 4, nullptr, 1, -1, 0);
-  SUCCEED();  // it returned
+TEST_F(SideScreensTest, AWholeScreenPainterMetWhileItPaintsIsNotPaintedAgain) {
+  // Each run of records is read as the templates and as screen 1, opened and painted: a main
+  // element's painter must not paint itself again without end, whether the main element stands
+  // in the template an item is painted with, or right after the first text element (where the
+  // hint list puts the selected spot's label).
+  const std::vector<std::vector<std::vector<jint>>> layouts = {
+      {{1, 0, 0, 10, 10, 0, 0}, {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+       {4, 100, 100, 0, 0, -1, -1, -1, -1}},
+      {{1, 0, 0, 10, 10, 0, 0}, {6, 0, 0, 0, 10, 10, 0, 0, 0, 0, 0},
+       {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}, {4, 100, 100, 0, 0, -1, -1, -1, -1}},
+      // The choice grid's cells are painted with their template too.
+      {{1, 0, 0, 10, 10, 0, 0}, {13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+       {4, 100, 100, 0, 0}, {4, 200, 100, 0, 0}, {4, 100, 200, 0, 0}, {4, 200, 200, 0, 0}},
+  };
+  for (const auto& records : layouts) {
+    ByteArray* bytes = layoutRecords(records);
+    cGameMenus::createLayoutTables();
+    cGameMenus::parseLayoutTemplates(bytes);
+    cGameMenus::parseScreenLayouts(1, bytes);
+    cGameMenus::assignLayoutPlayerSlots();
+    cGameMenus::openMenuScreen(9, 1);
+    cGameMenus::paintMenuScreen(-1);
+    cGameMenus::paintTemplateState(1, 240, 400, 4, nullptr, 1, -1, 0);
+    EXPECT_FALSE(getStatics()->s_screenPainterActive);
+  }
 }
 
 TEST_F(SideScreensTest, TheSoundQuestionSetsBothAndReturnsToTheOptions) {
