@@ -18,6 +18,9 @@ class cActor;
 struct BoardHooks {
   // Loads the grid of wave s_gridWave of the current level.
   void (*loadNextWave)() = nullptr;
+  // A bubble reached the dead line in the tutorial: the step's failure message (none when
+  // empty: the tutorial then just goes on).
+  void (*showTutorialMessage)() = nullptr;
   // The HUD, the play banners and the popups, which the screens own and install; until then
   // nothing is shown (see cGameHud).
   void (*createHudActors)() = nullptr;
@@ -140,6 +143,28 @@ struct cGameBoard {
   static void addHanger(jint i, cActor* actor, jint col);
   // The sine and cosine (256 = 1.0) of a 24.8 angle in degrees.
   static void setBunchRotation(cGame_CBubbleBunch* c, jint angle);
+
+  // ---- cluster motion (bunch_motion.cpp) ----
+  static void updateBunches();
+  static void rollWheelBunch(jint i);
+  static bool rotationPushesPastWalls(jint i, jint dAngle);
+  static void updateRopeBunch(jint i);
+
+  // ---- clusters with figures and timers (bunch_figures.cpp) ----
+  // The decoration actors of a ring, growing-rings, carried or sign-row cluster's activation.
+  static void spawnBunchFigures(jint i);
+  static void refreshRingActors(jint i);
+  // x, y in 16.16: the point lies on a carrying figure (which steps back when it holds nothing).
+  static bool hitThrowerFigure(jint x, jint y);
+  static void knockBubblesWithBunchActor(jint i);
+
+  // ---- contacts, hits, bumps and decorations (bunch_contacts.cpp) ----
+  static void bunchContacts();
+  static void mergeBunches(jint from, jint into);
+  static void hitHanger(jint i, jint j, jint kind);
+  static void bumpBunch(jint i, jint dx, jint dy);
+  static void collideBunches(jint i, jint j, jint dx, jint dy);
+  static void paintBunchDecorations(jint layer);
 
   // ---- the shot's flight (flight.cpp) ----
   static bool findContact(jint x, jint y, jint stepX, jint stepY);

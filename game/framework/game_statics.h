@@ -654,6 +654,16 @@ class ASprite;
   VAL(jint, s_tutorialStep, 0)                                     \
   VAL(jint, s_tutorialState, 0)                                    \
   VAL(jboolean, s_tutorialAimGuide, 0)                             \
+  VAL(jint, s_tutorialWait, 0)                                     \
+  /* Trigger rules: the condition bits and their edges */          \
+  VAL(jint, s_triggerBits, 0)                                      \
+  VAL(jint, s_triggerPrevBits, 0)                                  \
+  VAL(jint, s_triggerRising, 0)                                    \
+  VAL(jint, s_triggerFalling, 0)                                   \
+  /* Descending field and colour stages during play */             \
+  VAL(jint, s_type3ShakeAmplitude, 0)                              \
+  VAL(jint, s_shakeBaseX, 0)                                       \
+  VAL(jint, s_newRowMark, 0)                                       \
   /* Level types and bosses: paths, movers, lines, walkers, triggers */ \
   VAL(jint, s_trackStepLength, 0)                                  \
   VAL(jint, s_type5ValueA, 0)                                      \

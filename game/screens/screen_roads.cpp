@@ -126,6 +126,7 @@ void cGameScreens::installScreens() {
     openIconMessageBox(textId, font, icon, flag != 0);
   };
   hooks.openTwoTextMessageBox = openTwoTextMessageBox;
+  hooks.openMessageBox = openMessageBox;
   hooks.openQuestionBox = openQuestionBox;
   hooks.showTimedMessage = showTimedMessage;
   hooks.showAwardPopup = showAwardPopup;

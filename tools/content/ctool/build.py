@@ -19,7 +19,9 @@ The manifest (archive.toml in the content folder) names the sources:
     fonts = "fonts/x.toml"           the character map, then one entry per font
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
     effects = "effects/x.toml"       the effect definitions, then the three particle sprites
-    drawn = "sprites/x.toml"         one sprite painted by a recipe of board_art.py
+    drawn = "sprites/x.toml"         one sprite painted by a recipe of board_art.py; with
+                                     sprite = "<table>", the table of that name painted by a
+                                     recipe of bunch_art.py
     gamedata = "game_data.toml"      table = "<name>": the entries of one game-data table
                                      (ctool/game_data.py); levels = "levels/levels.toml" checks
                                      the tutorials against the tutorial levels
@@ -144,7 +146,8 @@ def _pack_entries(src, definition, what):
         return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "drawn":
         data, check = drawn_entry.build_entry(src.toml(definition["drawn"], what),
-                                              f"{what} ({definition['drawn']})")
+                                              f"{what} ({definition['drawn']})",
+                                              definition.get("sprite"))
         return [(pack.Entry(data, compress), check)]
     if kind == "gamedata":
         defn = src.toml(definition["gamedata"], what)
