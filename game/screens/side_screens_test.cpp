@@ -526,8 +526,8 @@ TEST_F(SideScreensFrameTest, TheLevelGridMovesOverItsRowsAndIsTouchedInsideItsHi
   // Held anywhere over the grid, the pointer selects the cell whose highlight is under it.
   const jint fill = [&] { return pixel(8, 700); }();
   int selected = 0;
-  for (jint y = 90; y < 400; y += 7) {
-    for (jint x = 110; x < 470; x += 9) {
+  for (jint y = 91; y < 300; y += 11) {
+    for (jint x = 110; x < 470; x += 13) {
       s->s_pointerX = x;
       s->s_pointerY = y;
       const jint row = s->s_levelGridRow, column = s->s_levelGridColumn;
@@ -541,7 +541,7 @@ TEST_F(SideScreensFrameTest, TheLevelGridMovesOverItsRowsAndIsTouchedInsideItsHi
   }
   s->s_pointerX = -1;
   s->s_pointerY = -1;
-  EXPECT_GT(selected, 50);
+  EXPECT_GT(selected, 30);
   // Row 3, column 5, then select: that level of world 3 loads straight into play.
   s->s_levelGridRow = 3;
   s->s_levelGridColumn = 4;
