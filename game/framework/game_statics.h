@@ -382,6 +382,7 @@ class ASprite;
   VAL(jint, s_hintEnterPlayer, -1)                                 \
   VAL(jint, s_hintSequenceState, 0)                                \
   REF(IntArray, s_hintStepElements)                                \
+  VAL(jboolean, s_screenPainterActive, 0)                          \
   /* World map and level map */                                    \
   VAL(jint, s_worldMapShownWorld, 0)                               \
   VAL(jint, s_levelMapShown, 0)                                    \

@@ -209,6 +209,22 @@ void cGameMenus::paintMenuScreen(jint minLevel) {
   }
 }
 
+namespace {
+
+// The main element types whose painters draw the whole screen.
+bool paintsWholeScreen(jint type) {
+  static constexpr jint kTypes[] = {LAYOUT_OPTION_LIST, LAYOUT_LEVEL_MAP, LAYOUT_WORLD_MAP,
+                                    LAYOUT_CHOICE_GRID, LAYOUT_HINT_LIST, LAYOUT_PAGED_PICTURE,
+                                    LAYOUT_STATISTICS, LAYOUT_CAROUSEL, LAYOUT_GRID_SELECT,
+                                    LAYOUT_PAGED_GRID};
+  for (jint t : kTypes) {
+    if (t == type) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* text,
                                     jint minLevel, jboolean inTemplate, jboolean boxed) {
   StaticClass* s = getStatics();
@@ -217,12 +233,12 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
   jint x = (*e)[1] + dx;
   jint y = (*e)[2] + dy;
   if (!inTemplate && type != LAYOUT_CAROUSEL && param(e, 3) < minLevel) return;
-  // The whole-screen painters paint templates themselves: one standing in a template is skipped,
-  // or painting it would paint its template again without end.
-  const bool screenPainter = type == LAYOUT_HINT_LIST || type == LAYOUT_PAGED_PICTURE ||
-                             type == LAYOUT_STATISTICS || type == LAYOUT_GRID_SELECT ||
-                             type == LAYOUT_PAGED_GRID;
-  if (inTemplate && screenPainter) return;
+  // The main elements paint the whole screen, and their painters paint templates and text
+  // elements themselves: a main element met while one of them runs (standing in a template, or
+  // after a text element) is skipped, or the two would paint each other without end.
+  const bool wholeScreen = paintsWholeScreen(type);
+  if (wholeScreen && s->s_screenPainterActive) return;
+  if (wholeScreen) s->s_screenPainterActive = 1;
   switch (type) {
     case LAYOUT_OPTION_LIST:
       cGameDrawing::paintDialogFrame(kDialogFill, -1);
@@ -301,6 +317,7 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
     default:
       break;
   }
+  if (wholeScreen) s->s_screenPainterActive = 0;
 }
 
 void cGameMenus::paintTextBackdrop(jint x, jint y, jint w, jint h) {

@@ -57,7 +57,6 @@ void cGameScreens::goLoading(jint first, jint second, jint state) {
   goState(STATE_LOADING);
 }
 
-
 void cGameScreens::startOpeningTransition() {
   StaticClass* s = getStatics();
   s->s_transitionPhase = 1;

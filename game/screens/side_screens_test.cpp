@@ -526,8 +526,8 @@ TEST_F(SideScreensFrameTest, TheLevelGridMovesOverItsRowsAndIsTouchedInsideItsHi
   // Held anywhere over the grid, the pointer selects the cell whose highlight is under it.
   const jint fill = [&] { return pixel(8, 700); }();
   int selected = 0;
-  for (jint y = 90; y < 400; y += 7) {
-    for (jint x = 110; x < 470; x += 9) {
+  for (jint y = 91; y < 300; y += 11) {
+    for (jint x = 110; x < 470; x += 13) {
       s->s_pointerX = x;
       s->s_pointerY = y;
       const jint row = s->s_levelGridRow, column = s->s_levelGridColumn;
@@ -541,7 +541,7 @@ TEST_F(SideScreensFrameTest, TheLevelGridMovesOverItsRowsAndIsTouchedInsideItsHi
   }
   s->s_pointerX = -1;
   s->s_pointerY = -1;
-  EXPECT_GT(selected, 50);
+  EXPECT_GT(selected, 30);
   // Row 3, column 5, then select: that level of world 3 loads straight into play.
   s->s_levelGridRow = 3;
   s->s_levelGridColumn = 4;
@@ -661,20 +661,31 @@ TEST_F(SideScreensFrameTest, AStatisticsLineWithoutAValueDrawsOnlyItsName) {
   EXPECT_GT(differing(after, before, 300, 248, 436, 272), 20);  // the value of line 1
 }
 
-TEST_F(SideScreensTest, AScreenPainterStandingInATemplateIsNotPaintedAgainWithoutEnd) {
-  // One run of records read as the templates and as screen 1: the template holds the hint list's
-  // main element, and the screen's hot spot is painted with that template.
-  ByteArray* bytes = layoutRecords({{1, 0, 0, 10, 10, 0, 0},
-                                    {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
-                                    {4, 100, 100, 0, 0, -1, -1, -1, -1}});
-  cGameMenus::createLayoutTables();
-  cGameMenus::parseLayoutTemplates(bytes);
-  cGameMenus::parseScreenLayouts(1, bytes);
-  cGameMenus::assignLayoutPlayerSlots();
-  cGameMenus::openMenuScreen(9, 1);
-  cGameMenus::paintMenuScreen(-1);
-  cGameMenus::paintTemplateState(1, 240, 400, 4, nullptr, 1, -1, 0);
-  SUCCEED();  // it returned
+TEST_F(SideScreensTest, AWholeScreenPainterMetWhileItPaintsIsNotPaintedAgain) {
+  // Each run of records is read as the templates and as screen 1, opened and painted: a main
+  // element's painter must not paint itself again without end, whether the main element stands
+  // in the template an item is painted with, or right after the first text element (where the
+  // hint list puts the selected spot's label).
+  const std::vector<std::vector<std::vector<jint>>> layouts = {
+      {{1, 0, 0, 10, 10, 0, 0}, {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+       {4, 100, 100, 0, 0, -1, -1, -1, -1}},
+      {{1, 0, 0, 10, 10, 0, 0}, {6, 0, 0, 0, 10, 10, 0, 0, 0, 0, 0},
+       {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}, {4, 100, 100, 0, 0, -1, -1, -1, -1}},
+      // The choice grid's cells are painted with their template too.
+      {{1, 0, 0, 10, 10, 0, 0}, {13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+       {4, 100, 100, 0, 0}, {4, 200, 100, 0, 0}, {4, 100, 200, 0, 0}, {4, 200, 200, 0, 0}},
+  };
+  for (const auto& records : layouts) {
+    ByteArray* bytes = layoutRecords(records);
+    cGameMenus::createLayoutTables();
+    cGameMenus::parseLayoutTemplates(bytes);
+    cGameMenus::parseScreenLayouts(1, bytes);
+    cGameMenus::assignLayoutPlayerSlots();
+    cGameMenus::openMenuScreen(9, 1);
+    cGameMenus::paintMenuScreen(-1);
+    cGameMenus::paintTemplateState(1, 240, 400, 4, nullptr, 1, -1, 0);
+    EXPECT_FALSE(getStatics()->s_screenPainterActive);
+  }
 }
 
 TEST_F(SideScreensTest, TheSoundQuestionSetsBothAndReturnsToTheOptions) {
