@@ -29,10 +29,12 @@ jint specialSlotState(const Bubble*) { return 0; }
 void paintRowPreviews() {}
 // Scaffolding: the cluster decorations of a layer come with the cluster hits and decorations.
 void paintBunchDecorations(jint) {}
-// Scaffolding: the cell-walking boss's line comes with the bosses.
-void paintBossLine() {}
-// Scaffolding: the orbiting boss's effects come with the bosses.
-void paintBossEffects() {}
+void paintBossLine() {
+  if (boardHooks().paintBossLine) boardHooks().paintBossLine();
+}
+void paintBossEffects() {
+  if (boardHooks().paintBossEffects) boardHooks().paintBossEffects();
+}
 // Scaffolding: the special slots' effects come with the special slots.
 void paintSpecialSlotEffects() {}
 // Scaffolding: the notice of level type 2 comes with level type 2.

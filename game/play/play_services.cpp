@@ -4,6 +4,7 @@
 #include "game/board/launcher.h"
 #include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
+#include "game/levels/boss.h"
 #include "game/levels/level_data.h"
 #include "game/sprites/effect_groups.h"
 #include "game/sprites/level_effects.h"
@@ -92,11 +93,11 @@ void cGamePlayServices::initLevelStage2() { cGameLevels::initLevelStage2(); }
 void cGamePlayServices::createWalkerSlots() {}  // Scaffolding: the walkers come with the levels' items.
 void cGamePlayServices::initShooterPosition() { cGameLevelSupport::initShooterPosition(); }
 void cGamePlayServices::initSceneActorSprites() { cGameSceneActors::initSceneActorSprites(); }
-void cGamePlayServices::releaseLevelObjects() {}  // Scaffolding: comes with the levels' items.
+void cGamePlayServices::releaseLevelObjects() { cGameBosses::releaseLevelObjects(); }
 void cGamePlayServices::releaseWalkers() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::releaseIncomingProjectiles() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::endSpecialSlots() {}  // Scaffolding: the special bubbles come with the special slots (issue 32).
-void cGamePlayServices::notifyBossLevelEnd() {}  // Scaffolding: the bosses come later.
+void cGamePlayServices::notifyBossLevelEnd() { cGameBosses::notifyBossLevelEnd(); }
 void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
   cGameSceneActors::playSceneActorsRoundEnd(won);
 }
@@ -115,10 +116,10 @@ void cGamePlayServices::updateWalkers() {}  // Scaffolding: comes with the level
 void cGamePlayServices::updateIncomingBubbles() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::showComboText() { cGameLevelSupport::showComboText(); }
 void cGamePlayServices::evalTriggers() {}  // Scaffolding: the trigger rules come later.
-void cGamePlayServices::updateThrowerBoss() {}  // Scaffolding: the bosses come later.
-void cGamePlayServices::updateBossType1() {}  // Scaffolding: the bosses come later.
-void cGamePlayServices::updateJumperBoss() {}  // Scaffolding: the bosses come later.
-void cGamePlayServices::updateBossType3() {}  // Scaffolding: the bosses come later.
+void cGamePlayServices::updateThrowerBoss() { cGameBosses::updateThrowerBoss(); }
+void cGamePlayServices::updateBossType1() { cGameBosses::updateBossType1(); }
+void cGamePlayServices::updateJumperBoss() { cGameBosses::updateJumperBoss(); }
+void cGamePlayServices::updateBossType3() { cGameBosses::updateBossType3(); }
 
 // ---- the board ----
 
