@@ -9,7 +9,7 @@
 // States: 0 idle (2000 ms), 1 walking, 2 crouching, 3 in the air (1000 ms), 4 landing, 5 falling
 // (250 ms), 6 special attack, 1000 hit, 1001 defeated, 1002 round end.
 //
-// A bubble column outside the table of 48 is not recorded (logged once per table build), and a
+// A bubble column outside the table of 48 is not recorded (logged when the table is made), and a
 // column read outside it is empty. The boss never stands on a column without ground: on an empty
 // column it stands on the other column under its feet, and with both empty it keeps its place.
 #include "game/board/board.h"
@@ -133,7 +133,8 @@ jint cGameBosses::jumperColumnY(jint c) {
 
 void cGameBosses::computeColumnHeights() {
   StaticClass* s = st();
-  if (!s->s_columnTops) {
+  const bool first = !s->s_columnTops;
+  if (first) {
     IntArray* t = newIntArray(kColumns);
     if (!t) return;
     st()->s_columnTops = t;
@@ -156,7 +157,7 @@ void cGameBosses::computeColumnHeights() {
       }
     }
   }
-  if (outside) logMessage("boss: the jumper's heap reaches past its %d columns", kColumns);
+  if (outside && first) logMessage("boss: the jumper's heap reaches past its %d columns", kColumns);
   s->s_columnMin = 24 - 12 - (s->s_climbShiftParity ? 3 : 2);
   s->s_columnMax = 24 + 10 + (s->s_climbShiftParity ? 0 : 1);
 }
@@ -474,6 +475,8 @@ void cGameBosses::setJumperBossState(jint state) {
 }
 
 void cGameBosses::updateJumperBoss() {
+  // The heap's tops follow its grid: pops and landed shots change them from frame to frame.
+  computeColumnHeights();
   StaticClass* s = st();
   if (cGameEvents::takeEvent(EVENT_BOSS_DEFEAT)) setJumperBossState(BOSS_STATE_DEFEATED);
   s = st();

@@ -320,6 +320,19 @@ class JumperTest : public BossTest {
     getStatics()->s_bossType = BOSS_JUMPER;
     cGameBosses::initBoss();
   }
+  // Every heap bubble over any of the half columns is scheduled to pop (far off), so the
+  // column table leaves it out; the table is rebuilt.
+  static void takeColumns(std::initializer_list<jint> columns) {
+    cGame_CBubbleBunch* c = cGameBoard::bunch(0);
+    for (jint k = 0; k < c->m_count; ++k) {
+      Bubble* b = c->bubbleAt(k);
+      const jint col = b->m_row + 2 * b->m_col + 24;
+      for (jint x : columns) {
+        if (x == col || x == col - 1) b->m_popTimer = 1000000;
+      }
+    }
+    cGameBosses::computeColumnHeights();
+  }
 };
 
 TEST_F(JumperTest, ColumnsOfAnEmptyOrMissingColumnAreSafe) {
@@ -331,24 +344,24 @@ TEST_F(JumperTest, ColumnsOfAnEmptyOrMissingColumnAreSafe) {
   EXPECT_GT(cGameBosses::jumperColumnY(3), 300);
   // A bubble far outside the table is left out, not written past it.
   place(0, 30, 0, 1);
+  s->s_columnTops = nullptr;
   const std::string log = packtest::logged([] { cGameBosses::computeColumnHeights(); });
   EXPECT_NE(log.find("past its 48 columns"), std::string::npos);
   EXPECT_EQ(s->s_columnTops->m_length, 48);
 }
 
 TEST_F(JumperTest, OnGroundThatIsGoneAHitOrTheRoundEndStandsOnTheOtherColumnOrStays) {
-  StaticClass* s = getStatics();
   cActor* a = boss();
-  const jint y = a->m_y;
-  // Column 24 emptied, 23 kept: it stands on 23.
-  (*s->s_columnTops)[24] = -1000;
+  // Column 24 taken from under it, 23 kept lower: it stands on 23.
+  takeColumns({24});
   cGameBosses::setJumperBossState(BOSS_STATE_HIT);
+  EXPECT_EQ(cGameBosses::columnTop(24), -1000);
+  EXPECT_EQ(cGameBosses::columnTop(23), -1);
   EXPECT_EQ(a->m_y, cGameBosses::jumperColumnY(23));
-  EXPECT_EQ(a->m_y, y);
   // Both gone: it keeps its place.
-  (*s->s_columnTops)[23] = -1000;
+  takeColumns({23, 24});
   a->m_y = 123;
-  s->s_bossState = 0;
+  getStatics()->s_bossState = 0;
   cGameBosses::setJumperBossState(BOSS_STATE_ROUND_END);
   bossFrame();
   EXPECT_EQ(a->m_y, 123);
@@ -378,8 +391,15 @@ TEST_F(JumperTest, ItWalksJumpsAndEveryLandingSinksTheHeapOneRow) {
 }
 
 TEST_F(JumperTest, TheGroundTakenFromUnderItDefeatsIt) {
-  StaticClass* s = getStatics();
-  for (jint c = 0; c < 48; ++c) (*s->s_columnTops)[c] = -1000;
+  // With its own ground gone but a run of five elsewhere, it jumps there.
+  takeColumns({22, 23, 24, 25, 26});
+  bossFrame();
+  EXPECT_EQ(state(), 2);
+  // With every column gone (no run, no lower ground) it has lost its footing.
+  getStatics()->s_bossState = 0;
+  std::initializer_list<jint> all = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                     25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+  takeColumns(all);
   bossFrame();
   EXPECT_EQ(state(), BOSS_STATE_DEFEATED);
   EXPECT_EQ(visibleMarkers(), 0);
