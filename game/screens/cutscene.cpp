@@ -3,6 +3,7 @@
 #include "game/framework/cgame.h"
 #include "game/framework/input.h"
 #include "game/framework/state_machine.h"
+#include "game/levels/boss.h"
 #include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
@@ -15,7 +16,6 @@
 #include "platform/image.h"
 #include "runtime/array.h"
 #include "runtime/log.h"
-#include "runtime/random.h"
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
 
@@ -118,14 +118,7 @@ cActor* sceneActor(jint i) {
   return static_cast<cActor*>((*a)[i]);
 }
 
-// |r| mod n of the next int of s_random, never negative (also for r = -2^31).
-jint randomBelow(jint n) {
-  StaticClass* s = st();
-  if (n <= 0 || !s->s_random) return 0;
-  const jlong r = java_util_Random::nextInt(s->s_random);
-  const jlong a = r < 0 ? -r : r;
-  return static_cast<jint>(a % n);
-}
+jint randomBelow(jint n) { return cGameBosses::randomBelow(n); }
 
 jint randomIn(jint lo, jint hi) { return hi == lo ? lo : lo + randomBelow(hi - lo); }
 
