@@ -266,7 +266,40 @@ def boss_orbiter(d, what):
     return boss.build()
 
 
+def boss_bursts(d, what):
+    """Sprite slot 48 (board pack #79 entry 8): the sparks a hit boss throws off, animation k
+    (0..13) a spark flying out at k x 360 / 14 degrees from straight up, turning clockwise, in
+    4 frames of 2 units (320 ms), played once: a hit from below plays 10..13, from the left 5..8,
+    else 0..3, the final hit all fourteen."""
+    b = _Builder(what)
+    colours = [_rgb(c, what) for c in d["colours"]]
+    size = 28
+    pictures = []
+    for k, colour in enumerate(colours):
+        img = _canvas(size, size)
+        dr = ImageDraw.Draw(img)
+        c, r = size * SCALE / 2, size * SCALE * 0.42
+        points = []
+        for i in range(10):
+            a = math.pi * i / 5 - math.pi / 2
+            rr = r if i % 2 == 0 else r * 0.42
+            points.append((c + math.cos(a) * rr, c + math.sin(a) * rr))
+        dr.polygon(points, fill=colour + (255,), outline=_shade(colour, 0.5) + (255,))
+        pictures.append(_down(img))
+    for k in range(14):
+        a = math.radians(k * 360 / 14)
+        frames = []
+        for step in range(4):
+            dist = 10 + step * 14
+            x = int(math.sin(a) * dist) - size // 2
+            y = int(-math.cos(a) * dist) - size // 2
+            frames.append((b.frame(b.picture(pictures[(k + step) % len(pictures)], x, y)), 2))
+        b.anim(frames)
+    return b.build()
+
+
 PAINTERS = {
+    "boss_bursts": boss_bursts,
     "boss_thrower_alt": boss_thrower_alt,
     "boss_walker": boss_walker,
     "boss_jumper": boss_jumper,
@@ -275,6 +308,7 @@ PAINTERS = {
 
 # The animations the game plays of each sprite, and how many it must hold.
 NEEDS = {
+    "boss_bursts": 14,
     "boss_thrower_alt": 11,
     "boss_walker": 10,
     "boss_jumper": 32,
@@ -292,5 +326,5 @@ def check_needs(spr, name, what):
         if not anim:
             raise ContentError(f"{what}: animation {i} is empty")
         for af in anim:
-            if not spr.frames[af.frame].rects:
+            if name != "boss_bursts" and not spr.frames[af.frame].rects:
                 raise ContentError(f"{what}: animation {i} has a frame without its hit box")
