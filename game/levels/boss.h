@@ -67,8 +67,6 @@ struct cGameBosses {
   // The loader's tear-down: the pool, the type-3 counters, the play scene actors, the boss.
   static void releaseLevelObjects();
   static void paintBossEffects();
-  // s_bossHitPoints shown by the three HUD markers: marker k shows when n >= 3 - k.
-  static void showHudMarkers(jint n);
   // The boss actor's palette: 1 while bit 8 of the clock is set, else 0.
   static void blinkBoss();
   // |r| mod n of the next int of s_random, never negative; 0 for n < 1.

@@ -189,7 +189,7 @@ void cGameBosses::initJumperBoss() {
     logMessage("boss: the jumper finds no heap (cluster 0 of type 12) to stand on; it stays idle");
   }
   standOnColumn();
-  showHudMarkers(3);
+  cGameHud::showHudMarkers(3);
 }
 
 void cGameBosses::shiftBunchDownOneRow() {
@@ -397,7 +397,7 @@ void cGameBosses::setJumperBossState(jint state) {
   if (s->s_bossState >= kCrouch && s->s_bossState <= kFall) {
     if (state == BOSS_STATE_HIT) {
       if (s->s_bossHitPoints > 1) {
-        showHudMarkers(s->s_bossHitPoints - 1);
+        cGameHud::showHudMarkers(s->s_bossHitPoints - 1);
         st()->s_jumperPendingHit = 1;
         return;
       }
@@ -456,11 +456,11 @@ void cGameBosses::setJumperBossState(jint state) {
     case BOSS_STATE_HIT:
       standOnColumn();
       s->s_bossHitPoints -= 1;
-      showHudMarkers(st()->s_bossHitPoints);
+      cGameHud::showHudMarkers(st()->s_bossHitPoints);
       playStateAnim(state);
       break;
     case BOSS_STATE_DEFEATED:
-      showHudMarkers(0);
+      cGameHud::showHudMarkers(0);
       playStateAnim(state);
       if (st()->s_bossActor) st()->s_bossActor->m_palette = 0;
       playJumperSound();
@@ -475,8 +475,6 @@ void cGameBosses::setJumperBossState(jint state) {
 }
 
 void cGameBosses::updateJumperBoss() {
-  // The heap's tops follow its grid: pops and landed shots change them from frame to frame.
-  computeColumnHeights();
   StaticClass* s = st();
   if (cGameEvents::takeEvent(EVENT_BOSS_DEFEAT)) setJumperBossState(BOSS_STATE_DEFEATED);
   s = st();

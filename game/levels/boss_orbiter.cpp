@@ -205,7 +205,7 @@ void cGameBosses::initBossType3() {
   s->s_bossType3IdleTime = 0;
   s->s_bossType3AltAnims = 1;
   s->s_bossHitPoints = 3;
-  showHudMarkers(3);
+  cGameHud::showHudMarkers(3);
   s = st();
   s->s_bossType3OrbitAngle = 0;
   stopBossType3Groups();
@@ -285,11 +285,11 @@ void cGameBosses::setBossType3State(jint state) {
       break;
     case BOSS_STATE_HIT:
       s->s_bossHitPoints -= 1;
-      showHudMarkers(st()->s_bossHitPoints);
+      cGameHud::showHudMarkers(st()->s_bossHitPoints);
       playOnce(altAnim(2, 3), st()->s_bossHitPoints <= 0 ? EVENT_BOSS_DEFEAT : EVENT_BOSS_RECOVER);
       break;
     case BOSS_STATE_DEFEATED:
-      showHudMarkers(0);
+      cGameHud::showHudMarkers(0);
       if (a) a->m_palette = 0;
       playOnce(6, EVENT_BOSS_LEVEL_WON);
       if (st()->s_soundOn) cGameSounds::playSound(kSoundDefeat, 1);

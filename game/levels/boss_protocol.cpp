@@ -147,16 +147,6 @@ void cGameBosses::paintBossEffects() {
   if (s->s_bossType3AttackGroup != -1) cGameEffects::paintEffectGroup(s->s_bossType3AttackGroup, 0);
 }
 
-void cGameBosses::showHudMarkers(jint n) {
-  StaticClass* s = st();
-  s->s_hudMarkerCount = n;
-  ObjectArray* markers = s->s_hudMarkers;
-  for (jint k = 0; markers && k < 3 && k < markers->m_length; ++k) {
-    cActor* m = static_cast<cActor*>((*markers)[k]);
-    if (m) cActor::setVisible(m, n >= 3 - k);
-  }
-}
-
 void cGameBosses::blinkBoss() {
   StaticClass* s = st();
   if (!s->s_bossActor) return;

@@ -26,6 +26,18 @@ class BossTest : public BossFixture {
     cGameBoard::setBunchRotation(c, c->m_angle);
   }
   static int clusterBubbles(jint i) { return cGameBoard::bunch(i)->m_count; }
+  // Frames with the wheel held at a lean (its own turning by weight undone each frame).
+  static void heldFrames(jint degrees, int n) {
+    for (int i = 0; i < n; ++i) {
+      lean(degrees);
+      cGameBoard::bunch(0)->m_angularSpeed = 0;
+      bossFrame();
+    }
+  }
+  static bool heldFramesUntil(jint degrees, jint state, int n) {
+    for (int i = 0; i < n && getStatics()->s_bossState != state; ++i) heldFrames(degrees, 1);
+    return getStatics()->s_bossState == state;
+  }
 };
 
 // ---- the protocol ----
@@ -115,46 +127,48 @@ TEST_F(BossTest, ThrowerWalksWithTheLeanAndThrowsOnlyWhileTheWheelLeans) {
   EXPECT_EQ(s->s_opponentRowMinCol, -2 << 8);
   EXPECT_EQ(visibleMarkers(), 3);
   // Level: 20 s without a throw, the timer counting.
-  for (int i = 0; i < 500; ++i) bossFrame();
+  heldFrames(0, 500);
   EXPECT_NE(state(), 20);
   EXPECT_GT(s->s_throwerTimer, 10000);
   // 25 degrees: the target is 25 / 50 of the way to the right end; the first frame throws.
-  lean(25);
-  bossFrame();
+  heldFrames(25, 1);
   EXPECT_EQ(state(), 20);
   EXPECT_EQ(bossAnim(), 12);
   ASSERT_NE(s->s_throwTarget, nullptr);
   EXPECT_LE(s->s_throwTarget->m_x, cGameBoard::bunch(0)->m_x);  // the left half
   const int before = clusterBubbles(0);
-  ASSERT_TRUE(bossFramesUntil(0, 400));
+  ASSERT_TRUE(heldFramesUntil(25, 0, 400));
   EXPECT_EQ(clusterBubbles(0), before + 3);  // a volley of three
   EXPECT_EQ(s->s_throwActor, nullptr);
-  // It walks to its target and stands there.
-  for (int i = 0; i < 100; ++i) bossFrame();
-  EXPECT_EQ(s->s_opponentRowTarget, 25 * (2 << 8) / 50);
+  // It walks to its target and stands there, back in its idle animation.
+  heldFrames(25, 100);
+  EXPECT_NEAR(s->s_opponentRowTarget, 25 * (2 << 8) / 50, 16);  // the wheel sways a little
+  EXPECT_NEAR(s->s_opponentRowPos, s->s_opponentRowTarget, 16);
+  EXPECT_EQ(bossAnim(), 0);
 }
 
 TEST_F(BossTest, TheAltThrowerThrowsFourAndALeanOf82DegreesDefeatsEitherThrower) {
   thrower(BOSS_THROWER_ALT);
   StaticClass* s = getStatics();
-  lean(-30);
-  for (int i = 0; i < 80; ++i) bossFrame();  // 3000 ms wait
+  heldFrames(-30, 80);  // 3000 ms wait
   EXPECT_EQ(state(), 20);
+  ASSERT_NE(s->s_throwTarget, nullptr);
   EXPECT_GT(s->s_throwTarget->m_x, cGameBoard::bunch(0)->m_x - (1 << 16));  // right half
   const int before = clusterBubbles(0);
-  ASSERT_TRUE(bossFramesUntil(0, 600));
+  ASSERT_TRUE(heldFramesUntil(-30, 0, 600));
   EXPECT_EQ(clusterBubbles(0), before + 4);
+  // The boss's own update at exact leans (the wheel's motion left out).
   for (jint tilt : {81, 279}) {
     lean(tilt);
-    bossFrame();
+    cGameBosses::updateBoss();
     EXPECT_NE(state(), BOSS_STATE_DEFEATED) << tilt;
   }
   lean(278);
-  bossFrame();
+  cGameBosses::updateBoss();
   EXPECT_EQ(state(), BOSS_STATE_DEFEATED);
   EXPECT_EQ(bossAnim(), 6);
   EXPECT_EQ(visibleMarkers(), 0);
-  for (int i = 0; i < 5; ++i) bossFrame();
+  heldFrames(278, 5);
   EXPECT_TRUE(queuedEvent(EVENT_BOSS_LEVEL_WON));
 }
 

@@ -153,7 +153,7 @@ void cGameBosses::initThrowerBoss() {
   s->s_bossHitPoints = 3;
   s->s_throwerHurt = 0;
   s->s_throwerHurtTime = 0;
-  showHudMarkers(3);
+  cGameHud::showHudMarkers(3);
 }
 
 void cGameBosses::findOpponentBunch() {
@@ -385,7 +385,7 @@ void cGameBosses::updateThrowerBoss() {
 void cGameBosses::hitThrowerBoss() {
   StaticClass* s = st();
   s->s_bossHitPoints -= 1;
-  showHudMarkers(s->s_bossHitPoints);
+  cGameHud::showHudMarkers(s->s_bossHitPoints);
   if (st()->s_bossHitPoints > 0) {
     startHurtOrHit(kStateHurt);
     st()->s_throwerHurt = 1;
@@ -409,7 +409,7 @@ void cGameBosses::setThrowerBossState(jint state) {
       break;
     case BOSS_STATE_DEFEATED: {
       s->s_bossState = state;
-      showHudMarkers(0);
+      cGameHud::showHudMarkers(0);
       dropProjectile();
       cActor* a = st()->s_bossActor;
       cActor::setAnim(a, defeatAnim(), ACTOR_STATE_ONCE, 1);

@@ -255,7 +255,7 @@ void cGameBosses::initBossType1() {
     setAnim(kAnimStand, ACTOR_STATE_LOOP, 0);
   }
   s->s_bossHitPoints = 3;
-  showHudMarkers(3);
+  cGameHud::showHudMarkers(3);
 }
 
 void cGameBosses::initBossType1Map() {
@@ -574,7 +574,7 @@ void cGameBosses::setBossType1State(jint state) {
       findBossType1Anchor();
       break;
     case BOSS_STATE_DEFEATED: {
-      showHudMarkers(0);
+      cGameHud::showHudMarkers(0);
       hudAlert(0);
       cActor* old = s->s_bossActor;
       const jint x = old ? old->m_x : 0, y = old ? old->m_y : 0;
@@ -670,7 +670,7 @@ jboolean cGameBosses::hitBossType1() {
     hudAlert(0);
     s = st();
     s->s_bossHitPoints -= 1;
-    showHudMarkers(s->s_bossHitPoints);
+    cGameHud::showHudMarkers(s->s_bossHitPoints);
     if (st()->s_bossHitPoints <= 0) {
       setBossType1State(BOSS_STATE_DEFEATED);
       return 1;

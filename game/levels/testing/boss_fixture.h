@@ -1,7 +1,8 @@
 // Test support for the bosses: the board fixture with a boss sprite in every boss slot whose 32
 // animations each show one frame for 80 ms (so a once-played animation ends on the third frame
 // of 40 ms and its end event is queued), with rectangle 0 a 40 x 40 box above the origin; the
-// bubble sprite, the projectile sprite, three HUD markers and the board's boss hooks.
+// bubble sprite, the projectile sprite, three HUD markers shown by a stand-in for the HUD's
+// marker hook, and the board's boss hooks.
 #pragma once
 
 #include "game/board/testing/board_fixture.h"
@@ -40,6 +41,15 @@ class BossFixture : public BoardFixture {
     s->s_bossType1LineSpeed4 = 128;
     s->s_trackStepLength = 28416;
     s->s_colourMask = 0x7F;
+    // The HUD's markers as the screens show them: marker k while n >= 3 - k.
+    BoardHooks hooks = boardHooks();
+    hooks.showHudMarkers = [](jint n) {
+      ObjectArray* markers = getStatics()->s_hudMarkers;
+      for (jint k = 0; markers && k < markers->m_length; ++k) {
+        cActor::setVisible(static_cast<cActor*>((*markers)[k]), n >= 3 - k);
+      }
+    };
+    setBoardHooks(hooks);
     cGameBosses::installBoardHooks();
   }
   void TearDown() override {
