@@ -193,6 +193,7 @@ void cGameBosses::initBossType3() {
   const bool empty = !c || !c->m_active || c->m_count == 0;
   if (c && empty) {
     cGameBoard::setBunchOrigin(0, jshl(s->s_screenWidth / 2, 16), jshl(s->s_screenHeight / 3, 16));
+    if (!c->m_active) c->m_type = 10;  // its bubbles stay where the attacks put them
   }
   s = st();
   s->s_bossType3X = c ? jshr(c->m_x, 16) : s->s_screenWidth / 2;

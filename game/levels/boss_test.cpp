@@ -147,6 +147,19 @@ TEST_F(BossTest, ThrowerWalksWithTheLeanAndThrowsOnlyWhileTheWheelLeans) {
   EXPECT_EQ(bossAnim(), 0);
 }
 
+TEST_F(BossTest, AfterAVolleyThrownOnTheSpotTheThrowerIdlesAgain) {
+  thrower(BOSS_THROWER);
+  StaticClass* s = getStatics();
+  s->s_opponentRowMaxCol = 0;  // its target stays on the centre: it never walks
+  s->s_throwerTimer = 20000;
+  heldFrames(25, 1);
+  ASSERT_EQ(state(), 20);
+  ASSERT_TRUE(heldFramesUntil(25, 0, 400));
+  heldFrames(25, 10);
+  EXPECT_EQ(state(), 0);
+  EXPECT_EQ(bossAnim(), 0);
+}
+
 TEST_F(BossTest, TheAltThrowerThrowsFourAndALeanOf82DegreesDefeatsEitherThrower) {
   thrower(BOSS_THROWER_ALT);
   StaticClass* s = getStatics();

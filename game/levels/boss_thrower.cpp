@@ -349,10 +349,11 @@ void cGameBosses::updateThrowerBoss() {
   switch (s->s_bossState) {
     case kStateStand: {
       const jint idle = idleAnim();
+      // The idle animation follows whatever plays now (the walk, the throw, the hurt look),
+      // also when it was queued once before and has played since.
       if (a && a->m_player &&
           (a->m_nextAnim != idle || a->m_nextState != ACTOR_STATE_LOOP ||
-           (a->m_kind == ACTOR_KIND_ANIM && a->m_player->m_anim != idle &&
-            a->m_state == ACTOR_STATE_LOOP))) {
+           (a->m_kind == ACTOR_KIND_ANIM && a->m_player->m_anim != idle))) {
         a->m_nextAnim = idle;
         a->m_nextState = ACTOR_STATE_LOOP;
         a->m_kind = ACTOR_KIND_ANIM_QUEUED;
