@@ -3,73 +3,32 @@
 // jumper and the orbiting boss then play their round end, and with the orbiting boss every
 // cluster drops); each boss's first frame is written to a picture.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "game/board/board.h"
 #include "game/board/launcher.h"
 #include "game/framework/cgame.h"
-#include "game/framework/game_data.h"
-#include "game/framework/state_machine.h"
 #include "game/levels/boss.h"
 #include "game/play/play_phases.h"
 #include "game/play/play_tick.h"
-#include "game/play/testing/play_fixture.h"
+#include "game/play/testing/bundled_play_fixture.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
 #include "platform/desktop/screenshot.h"
-#include "platform/file.h"
 
 namespace {
 
 using playtest::runTarget;
 
-class BossRoundsTest : public SpriteFixture {
+class BossRoundsTest : public BundledPlayFixture {
  protected:
   void SetUp() override {
-    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
-    std::string pattern = (std::filesystem::temp_directory_path() / "zt-bosses-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    std::filesystem::copy_file("data.bar", m_folder + "/data.bar");
-    setProgramFolder(m_folder + "/");
-    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
-                              runGameStaticInitializersAfterLibrary);
-    setResourceOpener(getResourceAsStream);
-    setSleepHook([](jlong) {});
-    RuntimeFixture::SetUp();
-    cGameData::handleInitState(MSG_ENTER);
-    newCanvas(480, 640);
-    cGamePixelEffects::initPixelEffects();
-    cActor::createPool();
-    StaticClass* s = getStatics();
-    s->s_frameMs = 40;
-    s->s_collectibleCount = 15;
-    cGame::createProgressTables();
-    setPlayScreenHooks({});
+    startGame(480, 640);
+    if (IsSkipped() || HasFatalFailure()) return;
     runTarget(LOAD_STARTUP);
   }
-  void TearDown() override {
-    if (m_folder.empty()) return;
-    setPlayScreenHooks({});
-    SpriteFixture::TearDown();
-    setSleepHook(nullptr);
-    setResourceOpener(nullptr);
-    setProgramFolder("");
-    std::filesystem::remove_all(m_folder);
-  }
 
-  static void loadLevel(jint world, jint level) {
-    StaticClass* s = getStatics();
-    s->s_worldIndex = world;
-    s->s_mapWorld = world;
-    s->s_levelIndex = level;
-    s->s_retryLevel = 0;
-    runTarget(LOAD_LEVEL);
-  }
   static void frame() {
     cGamePlay::updatePlayPhase();
     cGamePlayTick::updatePlayTick();
@@ -120,8 +79,6 @@ class BossRoundsTest : public SpriteFixture {
                                reinterpret_cast<uint16_t*>(image->m_pixels->m_body), image->m_width,
                                image->m_height, image->m_stride / 2));
   }
-
-  std::string m_folder;
 };
 
 // The boss levels of the bundled table, (world, level, boss type).
