@@ -299,6 +299,15 @@ void recordStoreSeeds() {
   writeSeed("record_store", "no-index", {});
 }
 
+// The saved progress (264 bytes with the 15 collectibles of the game) and the options record:
+// blank, every byte set, cut short, and options of the wrong length.
+void savedProgressSeeds() {
+  writeSeed("saved_progress", "blank", joinParts({Bytes(264, 0), {1}}));
+  writeSeed("saved_progress", "all-set", joinParts({Bytes(264, 0xFF), {0}}));
+  writeSeed("saved_progress", "cut-short", joinParts({Bytes(40, 1), {1, 1}}));
+  writeSeed("saved_progress", "nothing", joinParts({{}, {}}));
+}
+
 void lzmaSeeds(const std::vector<Bytes>& bundledCompressed) {
   for (size_t i = 0; i < bundledCompressed.size(); ++i) {
     const Bytes& e = bundledCompressed[i];
@@ -382,6 +391,25 @@ void gameDataSeeds() {
     all = cat(cat(all, part), Bytes(sep.begin(), sep.end()));
   }
   writeSeed("game_data", "small-tables", all);
+}
+
+// The tutorial scripts entry: the bundled one, one step per pair count from none to more than
+// the tables hold, and counts that the entry cannot hold.
+void tutorialSeeds(const std::vector<Bytes>& bundled) {
+  for (size_t i = 0; i < bundled.size(); ++i) writeSeed("tutorial", "bundled-" + std::to_string(i), bundled[i]);
+  auto le = [](std::initializer_list<int> v, int width) {
+    Bytes b;
+    for (int x : v) {
+      for (int s = 0; s < 8 * width; s += 8) b.push_back((uint8_t)(x >> s));
+    }
+    return b;
+  };
+  Bytes pairs;
+  for (int i = 0; i < 20; ++i) pairs = cat(pairs, le({i % 3 == 0 ? 0 : i, 300}, 2));
+  writeSeed("tutorial", "twenty-pairs", cat(le({3, 20}, 4), pairs));
+  writeSeed("tutorial", "one-pair", cat(le({1, 1}, 4), le({7, 300}, 2)));
+  writeSeed("tutorial", "too-many", cat(le({2, 1000}, 4), pairs));
+  writeSeed("tutorial", "negative", le({1, -5}, 4));
 }
 
 void textPackSeeds(const std::vector<Bytes>& bundledTexts) {
@@ -626,11 +654,13 @@ int main(int argc, char** argv) {
   std::string fontsPackName;  // and #269 the fonts pack
   std::vector<std::string> levelPackNames;  // #0 to #11 the level packs
   std::string effectPackName;  // and #75 the effect pack
+  std::string tutorialPackName;  // and #229 the tutorial tables and scripts
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin") {
       textPackName = constantOf(bytes, 268);
       fontsPackName = constantOf(bytes, 269);
       effectPackName = constantOf(bytes, 75);
+      tutorialPackName = constantOf(bytes, 229);
       for (uint32_t world = 0; world < 12; ++world) levelPackNames.push_back(constantOf(bytes, world));
     }
   }
@@ -640,6 +670,7 @@ int main(int argc, char** argv) {
   constexpr size_t kMostPackSeedBytes = 256 * 1024;
   std::map<std::string, Bytes> packs;
   std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, levels, sounds, effects, layouts;
+  std::vector<Bytes> tutorialEntries;
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin" || name == "app.jad") continue;
     if (bytes.size() <= kMostPackSeedBytes) packs[name] = bytes;
@@ -654,6 +685,7 @@ int main(int argc, char** argv) {
       // The effect pack's first entry is the definitions; the others are its sprites.
       if (name == effectPackName && effects.empty()) effects.push_back(content);
       if (name == "layouts") layouts.push_back(content);
+      if (!tutorialPackName.empty() && name == tutorialPackName) tutorialEntries.push_back(content);
       if (entry[0] >= 127 && entry.size() <= kMostPackSeedBytes) compressed.push_back(entry);
       if (content.size() >= 4 && memcmp(content.data(), "RIFF", 4) == 0) sounds.push_back(content);
       if (content.size() >= 8 && memcmp(content.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
@@ -669,6 +701,7 @@ int main(int argc, char** argv) {
   descriptorSeeds(entries);
   pngSeeds(pngs);
   recordStoreSeeds();
+  savedProgressSeeds();
   lzmaSeeds(compressed);
   packSeeds(packs);
   typedArraySeeds();
@@ -679,6 +712,9 @@ int main(int argc, char** argv) {
   spriteSeeds(testSprites);
   fontSeeds(fontsPack, testSprites);
   levelSeeds(levels);
+  // The tutorial pack's entry 1 holds the scripts.
+  if (tutorialEntries.size() > 1) tutorialEntries.erase(tutorialEntries.begin());
+  tutorialSeeds(tutorialEntries);
   effectSeeds(effects);
   wavSeeds(sounds);
   for (size_t i = 0; i < layouts.size(); ++i) writeSeed("layout", "bundled-" + std::to_string(i), layouts[i]);

@@ -28,6 +28,9 @@ struct BoardHooks {
   void (*paintBossEffects)() = nullptr;
   // The jumper's column table, rebuilt whenever the grid of its heap (a type-12 cluster) changes.
   void (*computeColumnHeights)() = nullptr;
+  // A bubble reached the dead line in the tutorial: the step's failure message (none when
+  // empty: the tutorial then just goes on).
+  void (*showTutorialMessage)() = nullptr;
   // The HUD, the play banners and the popups, which the screens own and install; until then
   // nothing is shown (see cGameHud).
   void (*createHudActors)() = nullptr;

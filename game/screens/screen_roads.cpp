@@ -9,6 +9,7 @@
 #include "game/screens/screen_support.h"
 #include "game/screens/cutscene.h"
 #include "game/screens/screens.h"
+#include "game/screens/side_screens.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
 #include "game/sprites/game_sounds.h"
@@ -57,7 +58,6 @@ void cGameScreens::goLoading(jint first, jint second, jint state) {
   goState(STATE_LOADING);
 }
 
-bool cGameScreens::hasHandler(jint state) { return stateHandler(state) != nullptr; }
 
 void cGameScreens::startOpeningTransition() {
   StaticClass* s = getStatics();
@@ -113,6 +113,7 @@ void cGameScreens::installScreens() {
   setStateHandler(STATE_PLAY, handlePlayState);
   setStateHandler(STATE_TEXT_SCROLL, handleTextScrollState);
   setStateHandler(STATE_CUTSCENE, cGameCutscenes::handleSceneState);
+  cGameSideScreens::installSideScreens();
   cGameMaps::installMaps();
   ScreenServices services;
   services.updateMessageBox = updateMessageBox;
@@ -128,6 +129,7 @@ void cGameScreens::installScreens() {
     openIconMessageBox(textId, font, icon, flag != 0);
   };
   hooks.openTwoTextMessageBox = openTwoTextMessageBox;
+  hooks.openMessageBox = openMessageBox;
   hooks.openQuestionBox = openQuestionBox;
   hooks.showTimedMessage = showTimedMessage;
   hooks.showAwardPopup = showAwardPopup;
