@@ -18,6 +18,16 @@ class cActor;
 struct BoardHooks {
   // Loads the grid of wave s_gridWave of the current level.
   void (*loadNextWave)() = nullptr;
+  // The boss of a boss level: whether it can be hit now (none: false), its hit by the boss type
+  // (true when the hit defeated it), the orbiting boss's shield groups tested against a shot, and
+  // the two paints of the playfield (the walker's line, the orbiting boss's effect groups).
+  jboolean (*isBossHittable)() = nullptr;
+  jboolean (*hitBoss)() = nullptr;
+  void (*hitBossType3Slots)(Bubble* shot) = nullptr;
+  void (*paintBossLine)() = nullptr;
+  void (*paintBossEffects)() = nullptr;
+  // The jumper's column table, rebuilt whenever the grid of its heap (a type-12 cluster) changes.
+  void (*computeColumnHeights)() = nullptr;
   // A bubble reached the dead line in the tutorial: the step's failure message (none when
   // empty: the tutorial then just goes on).
   void (*showTutorialMessage)() = nullptr;

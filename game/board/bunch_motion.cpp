@@ -250,8 +250,9 @@ void updateDroppingBar(jint i, cGame_CBubbleBunch* c) {
   if (jshr(c->m_y, 16) > getStatics()->s_deadLineY) cGameBoard::dropBunch(i, false);
 }
 
-// Scaffolding: the jumper boss's column heights come with the bosses.
-void computeColumnHeights() {}
+void computeColumnHeights() {
+  if (boardHooks().computeColumnHeights) boardHooks().computeColumnHeights();
+}
 
 void commonTail(jint i, cGame_CBubbleBunch* c) {
   if (c->m_angle < 0) c->m_angle = jadd(c->m_angle, kFullTurn);

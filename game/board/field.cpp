@@ -31,10 +31,12 @@ jint specialSlotState(const Bubble* b) {
 void paintRowPreviews() {
   if (boardHooks().paintRowPreviews) boardHooks().paintRowPreviews();
 }
-// Scaffolding: the cell-walking boss's line comes with the bosses.
-void paintBossLine() {}
-// Scaffolding: the orbiting boss's effects come with the bosses.
-void paintBossEffects() {}
+void paintBossLine() {
+  if (boardHooks().paintBossLine) boardHooks().paintBossLine();
+}
+void paintBossEffects() {
+  if (boardHooks().paintBossEffects) boardHooks().paintBossEffects();
+}
 void paintSpecialSlotEffects() {
   if (boardHooks().paintSpecialSlotEffects) boardHooks().paintSpecialSlotEffects();
 }

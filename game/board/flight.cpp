@@ -3,12 +3,17 @@
 #include "game/board/board.h"
 #include "game/framework/game_math.h"
 #include "game/sprites/actors.h"
+#include "game/sprites/anim_player.h"
+#include "game/sprites/asprite.h"
+#include "game/sprites/game_sprites.h"
 #include "game/sprites/event_queue.h"
 #include "runtime/log.h"
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
 
 namespace {
+
+constexpr jint kBossBurstSprite = 48;
 
 jint iabs(jint v) { return v < 0 ? jsub(0, v) : v; }
 
@@ -20,8 +25,9 @@ void hitItems(Bubble* b) {
   if (boardHooks().hitItemDrop) boardHooks().hitItemDrop(b);
   if (boardHooks().hitItemThrower) boardHooks().hitItemThrower(b);
 }
-// Scaffolding: the orbiting boss's slot test comes with the bosses.
-void hitBossType3Slots(Bubble*) {}
+void hitBossType3Slots(Bubble* shot) {
+  if (boardHooks().hitBossType3Slots) boardHooks().hitBossType3Slots(shot);
+}
 void onDeadLineType6(Bubble* b) {
   if (boardHooks().onDeadLineType6) boardHooks().onDeadLineType6(b);
 }
@@ -237,5 +243,38 @@ bool cGameBoard::findContact(jint x, jint y, jint stepX, jint stepY) {
   return false;
 }
 
-// Scaffolding: the boss's hit box and hit come with the bosses; until then no boss is hit.
-void cGameBoard::hitBossWithShot(Bubble*) {}
+void cGameBoard::hitBossWithShot(Bubble* shot) {
+  StaticClass* s = getStatics();
+  cActor* boss = s->s_bossActor;
+  if (!shot || s->s_bossType == -1 || s->s_bossState == 1001 || !boss || !boss->m_player) return;
+  QXLibPlayer* p = boss->m_player;
+  IntArray* r = s->s_rectScratch;
+  if (!p->m_sprite || !r || r->m_length < 4) return;
+  (*r)[0] = (*r)[1] = (*r)[2] = (*r)[3] = 0;
+  p->m_sprite->getAFrameRect(p->m_anim, p->m_frame, 0, r, 0, 1);
+  const jint rx = jadd((*r)[0], boss->m_x), ry = jadd((*r)[1], boss->m_y);
+  const jint rw = (*r)[2], rh = (*r)[3];
+  if (rw <= 0 || rh <= 0 || !shot->overlapsRect(rx, ry, rw, rh)) return;
+  shot->m_bunch = BUNCH_DETACHED;
+  shot->m_vx = jsub(0, jshr(shot->m_vx, 1));
+  shot->m_vy = 0;
+  shot->m_flags |= BUBBLE_FLAG_FALLING;
+  const BoardHooks& h = boardHooks();
+  if (!h.isBossHittable || !h.hitBoss || !h.isBossHittable()) return;
+  const bool lastPoint = s->s_bossHitPoints == 1;
+  const bool defeated = h.hitBoss();
+  s = getStatics();
+  const bool final = s->s_bossType == 1 ? defeated : lastPoint;
+  jint from = 0, to = 3;
+  if (final) {
+    to = 13;
+  } else if (shot->m_py > ry + rh - rh / 4) {
+    from = 10, to = 13;
+  } else if (shot->m_px < rx) {
+    from = 5, to = 8;
+  }
+  ASprite* burst = cGameSprites::spriteAt(kBossBurstSprite);
+  for (jint a = from; burst && a <= to; ++a) {
+    cActor::spawnAnim(burst, 0, boss->m_x, boss->m_y, a, 400, ACTOR_STATE_ONCE_EVENT, 1, 0);
+  }
+}

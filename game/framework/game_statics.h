@@ -1016,4 +1016,110 @@ class ASprite;
   REF(javax_microedition_lcdui_Graphics, s_backBufferGraphics)     \
   VAL(jboolean, s_effectAlpha, 0)                                  \
   VAL(jint, s_effectWidth, 0)                                      \
-  VAL(jint, s_effectHeight, 0)
+  VAL(jint, s_effectHeight, 0)                                     \
+  /* Cutscenes: the scenes, their actors, dialogue, script and flyers */ \
+  VAL(jint, s_cutsceneScene, 0)                                    \
+  VAL(jint, s_cutsceneStepTime, 0)                                 \
+  REF(IntArray, s_cutsceneDialogue)                                \
+  VAL(jint, s_cutsceneLine, 0)                                     \
+  REF(IntArray, s_cutsceneScript)                                  \
+  VAL(jint, s_cutsceneScriptPos, 0)                                \
+  REF(ObjectArray, s_sceneActors)                                  \
+  REF(ObjectArray, s_timedEventActors)                             \
+  REF(IntArray, s_timedEventTimes)                                 \
+  REF(IntArray, s_timedEventDuration)                              \
+  REF(IntArray, s_timedEventStartY)                                \
+  REF(IntArray, s_timedEventEndY)                                  \
+  REF(BoolArray, s_timedEventLeftward)                             \
+  /* Bosses: the common protocol */                                \
+  REF(cActor, s_bossActor)                                         \
+  VAL(jint, s_bossState, 0)                                        \
+  VAL(jint, s_bossHitPoints, 0)                                    \
+  /* Bosses: the thrower (types 0 and 4) */                        \
+  VAL(jint, s_opponentRow, 0)                                      \
+  VAL(jint, s_opponentRowPos, 0)                                   \
+  VAL(jint, s_opponentRowTarget, 0)                                \
+  VAL(jint, s_opponentRowMaxCol, 0)                                \
+  VAL(jint, s_opponentRowMinCol, 0)                                \
+  VAL(jint, s_throwerTimer, 0)                                     \
+  VAL(jint, s_throwCount, 0)                                       \
+  REF(Bubble, s_throwTarget)                                       \
+  VAL(jint, s_throwDir, 0)                                         \
+  VAL(jint, s_throwColour, 0)                                      \
+  VAL(jint, s_throwX, 0)                                           \
+  VAL(jint, s_throwY, 0)                                           \
+  VAL(jint, s_throwVx, 0)                                          \
+  VAL(jint, s_throwVy, 0)                                          \
+  REF(cActor, s_throwActor)                                        \
+  VAL(jint, s_throwerHurt, 0)                                      \
+  VAL(jint, s_throwerHurtTime, 0)                                  \
+  /* Bosses: the cell walker (type 1) */                           \
+  REF(ObjectArray, s_bossType1Map)                                 \
+  VAL(jint, s_bossType1MapCol0, 0)                                 \
+  VAL(jint, s_bossType1MapRow0, 0)                                 \
+  VAL(jint, s_bossType1Bunch, -1)                                  \
+  VAL(jint, s_bossType1Col, 0)                                     \
+  VAL(jint, s_bossType1Row, 0)                                     \
+  VAL(jint, s_bossType1PrevCol, 0)                                 \
+  VAL(jint, s_bossType1PrevRow, 0)                                 \
+  VAL(jint, s_cellWalkProgress, 0)                                 \
+  VAL(jint, s_bossType1DestCol, 0)                                 \
+  VAL(jint, s_bossType1DestRow, 0)                                 \
+  REF(Bubble, s_bossType1PathStart)                                \
+  REF(Bubble, s_bossType1PathEnd)                                  \
+  REF(Bubble, s_bossType1PathBubble)                               \
+  REF(ObjectArray, s_bossType1Queue)                               \
+  VAL(jint, s_bossType1QueueLength, 0)                             \
+  VAL(jint, s_bossType1GoalCol, 0)                                 \
+  VAL(jint, s_bossType1GoalRow, 0)                                 \
+  VAL(jint, s_bossType1NeighbourDir, 0)                            \
+  VAL(jint, s_bossType1FillDir, 0)                                 \
+  VAL(jint, s_bossType1MapColours, 0)                              \
+  VAL(jint, s_bossType1NextState, 0)                               \
+  VAL(jint, s_bossType1Timer, 0)                                   \
+  VAL(jint, s_bossType1SubState, 0)                                \
+  VAL(jint, s_bossType1AnchorCol, 0)                               \
+  VAL(jint, s_bossType1AnchorRow, 0)                               \
+  VAL(jint, s_bossType1LineAngle, 0)                               \
+  VAL(jint, s_bossType1LineLength, 0)                              \
+  VAL(jint, s_bossType1LineProgress, 0)                            \
+  VAL(jbyte, s_bossType1Hit, 0)                                    \
+  /* Bosses: the jumper (types 2 and 5) */                         \
+  VAL(jint, s_jumperBunch, 0)                                      \
+  REF(IntArray, s_columnTops)                                      \
+  VAL(jint, s_columnCentre, 24)                                    \
+  VAL(jint, s_columnMin, 0)                                        \
+  VAL(jint, s_columnMax, 0)                                        \
+  VAL(jint, s_jumperColumn, 0)                                     \
+  VAL(jint, s_jumperRow, 0)                                        \
+  VAL(jint, s_jumperDirection, 1)                                  \
+  VAL(jint, s_climbRunCol, 0)                                      \
+  VAL(jint, s_jumpStartX, 0)                                       \
+  VAL(jint, s_jumpStartY, 0)                                       \
+  VAL(jint, s_climbX, 0)                                           \
+  VAL(jint, s_climbY, 0)                                           \
+  VAL(jint, s_jumperTimer, 0)                                      \
+  VAL(jint, s_jumperTurns, 0)                                      \
+  VAL(jint, s_jumperMaxTurns, 1)                                   \
+  VAL(jbyte, s_jumperPendingHit, 0)                                \
+  VAL(jbyte, s_jumperPendingRoundEnd, 0)                           \
+  VAL(jbyte, s_jumperPendingSpecial, 0)                            \
+  VAL(jint, s_jumperAnimBase, 0)                                   \
+  /* Bosses: the orbiting boss (type 3) */                         \
+  VAL(jint, s_bossType3X, 0)                                       \
+  VAL(jint, s_bossType3Y, 0)                                       \
+  VAL(jboolean, s_bossType3AltAnims, 0)                            \
+  VAL(jint, s_bossType3IdleTime, 0)                                \
+  VAL(jint, s_bossType3OrbitAngle, 0)                              \
+  REF(IntArray, s_bossType3Groups)                                 \
+  REF(IntArray, s_bossType3SlotRadius)                             \
+  VAL(jboolean, s_bossType3SpotFound, 0)                           \
+  VAL(jint, s_bossType3AttackGroup, -1)                            \
+  VAL(jint, s_bossType3AttackTime, 0)                              \
+  VAL(jint, s_bossType3AttackStartX, 0)                            \
+  VAL(jint, s_bossType3AttackStartY, 0)                            \
+  VAL(jint, s_bossType3TargetCol, 0)                               \
+  VAL(jint, s_bossType3TargetRow, 0)                               \
+  VAL(jint, s_bossType3AttackHops, 0)                              \
+  VAL(jint, s_bossType3SpotCol, 0)                                 \
+  VAL(jint, s_bossType3SpotRow, 0)

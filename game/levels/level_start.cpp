@@ -4,6 +4,7 @@
 #include "game/board/launcher.h"
 #include "game/framework/data_cursor.h"
 #include "game/framework/static_init.h"
+#include "game/levels/boss.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_mechanics.h"
@@ -171,14 +172,8 @@ void cGameLevels::initLevelStage2() {
   s->s_fieldRightInset = s->s_fieldMarginRight + kWallInset;
   s->s_fieldLeftX = (s->s_fieldMargin + kWallInset) << 16;
 
-  switch (s->s_bossType) {
-    case -1: break;
-    case 0: case 4: break;  // Scaffolding: the thrower boss's set-up comes with the bosses issue (33).
-    case 1: break;          // Scaffolding: the cell-walking boss's set-up comes with the bosses issue (33).
-    case 2: case 5: break;  // Scaffolding: the jumper boss's set-up comes with the bosses issue (33).
-    case 3: break;          // Scaffolding: the orbiting boss's set-up comes with the bosses issue (33).
-    default: logMessage("level start: boss type %d has no set-up", s->s_bossType); break;
-  }
+  cGameBosses::installBoardHooks();
+  cGameBosses::initBoss();
 
   s->s_eventCount = 0;
   cGameTriggers::resetTriggerState();

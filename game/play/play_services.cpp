@@ -4,6 +4,7 @@
 #include "game/board/launcher.h"
 #include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
+#include "game/levels/boss.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_mechanics.h"
 #include "game/levels/level_rules.h"
@@ -103,14 +104,14 @@ void cGamePlayServices::initShooterPosition() { cGameLevelSupport::initShooterPo
 void cGamePlayServices::initSceneActorSprites() { cGameSceneActors::initSceneActorSprites(); }
 void cGamePlayServices::releaseLevelObjects() {
   cGameDescent::releaseEdgeActors();
-  // Scaffolding: the rest of the level's tear-down comes with the bosses (issue 33).
+  cGameBosses::releaseLevelObjects();
 }
 void cGamePlayServices::releaseWalkers() { cGameMechanics::releaseWalkers(); }
 void cGamePlayServices::releaseIncomingProjectiles() {
   cGameMechanics::releaseIncomingProjectiles();
 }
 void cGamePlayServices::endSpecialSlots() { cGameMechanics::endSpecialSlots(); }
-void cGamePlayServices::notifyBossLevelEnd() {}  // Scaffolding: the bosses come later.
+void cGamePlayServices::notifyBossLevelEnd() { cGameBosses::notifyBossLevelEnd(); }
 void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
   cGameSceneActors::playSceneActorsRoundEnd(won);
 }
@@ -129,10 +130,10 @@ void cGamePlayServices::updateWalkers() { cGameMechanics::updateWalkers(); }
 void cGamePlayServices::updateIncomingBubbles() { cGameMechanics::updateIncomingBubbles(); }
 void cGamePlayServices::showComboText() { cGameLevelSupport::showComboText(); }
 void cGamePlayServices::evalTriggers() { cGameTriggers::evalTriggers(); }
-void cGamePlayServices::updateThrowerBoss() {}  // Scaffolding: the bosses come later.
-void cGamePlayServices::updateBossType1() {}  // Scaffolding: the bosses come later.
-void cGamePlayServices::updateJumperBoss() {}  // Scaffolding: the bosses come later.
-void cGamePlayServices::updateBossType3() {}  // Scaffolding: the bosses come later.
+void cGamePlayServices::updateThrowerBoss() { cGameBosses::updateThrowerBoss(); }
+void cGamePlayServices::updateBossType1() { cGameBosses::updateBossType1(); }
+void cGamePlayServices::updateJumperBoss() { cGameBosses::updateJumperBoss(); }
+void cGamePlayServices::updateBossType3() { cGameBosses::updateBossType3(); }
 
 // ---- the board ----
 

@@ -7,6 +7,7 @@
 #include "game/screens/maps.h"
 #include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
+#include "game/screens/cutscene.h"
 #include "game/screens/screens.h"
 #include "game/screens/side_screens.h"
 #include "game/sprites/anim_player.h"
@@ -110,6 +111,7 @@ void cGameScreens::installScreens() {
   setStateHandler(STATE_INFO_OVER_GAME, handleInfoOverGameState);
   setStateHandler(STATE_PLAY, handlePlayState);
   setStateHandler(STATE_TEXT_SCROLL, handleTextScrollState);
+  setStateHandler(STATE_CUTSCENE, cGameCutscenes::handleSceneState);
   cGameSideScreens::installSideScreens();
   cGameMaps::installMaps();
   ScreenServices services;
@@ -131,6 +133,7 @@ void cGameScreens::installScreens() {
   hooks.showTimedMessage = showTimedMessage;
   hooks.showAwardPopup = showAwardPopup;
   // The layouts and their players, which the loading chain reads, makes and releases.
+  hooks.releaseSceneActors = cGameCutscenes::releaseSceneActors;
   hooks.createLayoutTables = cGameMenus::createLayoutTables;
   hooks.parseLayoutTemplates = cGameMenus::parseLayoutTemplates;
   hooks.parseScreenLayouts = cGameMenus::parseScreenLayouts;

@@ -4,6 +4,7 @@
 #include "game/framework/game_midlet.h"
 #include "game/framework/navigation.h"
 #include "game/screens/screen_support.h"
+#include "game/screens/cutscene.h"
 #include "game/screens/screens.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
@@ -273,7 +274,7 @@ void cGameScreens::handleTextScrollState(jint msg) {
         goState(STATE_OPTIONS);
         playMenuSound(SOUND_MENU_BACK);
       }
-      // Scaffolding: the scroll step (moving and looping the text) comes with the cutscenes.
+      cGameCutscenes::scrollTextStep();
       break;
     case MSG_PAINT:
       if (!s->s_drawGraphics) break;

@@ -109,11 +109,16 @@ class _Check:
                 self.fail(f"{where} cell {b.col},{b.row}: flags {b.flags:#x} outside the data flags")
 
 
-def _connected(bubbles):
+def _connected(bubbles, around_origin=False):
+    """All bubbles hang together with cell (0, 0); with around_origin (the orbiting boss's
+    bunch 0, whose origin the boss itself takes) they hang together round an empty core."""
     cells = {(b.col, b.row) for b in bubbles}
-    if (0, 0) not in cells:
+    root = (0, 0)
+    if around_origin and root not in cells and cells:
+        root = min(cells)
+    if root not in cells:
         return False
-    todo, reached = [(0, 0)], {(0, 0)}
+    todo, reached = [root], {root}
     while todo:
         c, r = todo.pop()
         for dc, dr in HEX_NEIGHBOURS:
@@ -213,8 +218,11 @@ def _check_grid(ck, tutorial_steps, boss):
             for step, flag in enumerate(GOAL_FLAGS):
                 if b.flags & flag:
                     goals.setdefault(step, set()).add(bunch.wave)
-        if bunch.bubbles and bunch.type not in (BUNCH_HEAP, BUNCH_DROPPING) and not _connected(bunch.bubbles):
-            ck.fail(f"{where}: every bubble must hang together with the bubble in cell 0,0")
+        core = boss == 3 and i == 0
+        if bunch.bubbles and bunch.type not in (BUNCH_HEAP, BUNCH_DROPPING) \
+                and not _connected(bunch.bubbles, around_origin=core):
+            ck.fail(f"{where}: every bubble must hang together with the bubble in cell 0,0"
+                    + (" (or round the orbiting boss's empty core)" if core else ""))
         x, y = bunch_origin(bunch)
         if bunch.type == BUNCH_HEAP:
             x = PLAY_WIDTH // 2 + HEAP_SHIFT

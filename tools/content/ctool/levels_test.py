@@ -84,6 +84,11 @@ class LevelCheckTest(unittest.TestCase):
         wheel = "  type 0\n  bunch type=wheel x=500 y=300\n      +\n    r r r\n     r r\n"
         check(wheel, boss=0)
         check("  type none\n", boss=3)
+        # The orbiting boss takes cell (0, 0) of its bunch: a ring round an empty core.
+        ring = "  type 0\n  bunch type=fixed x=500 y=300\n      + top=1\n     r r\n    r   r\n     r r\n"
+        check(ring, boss=3)
+        with self.assertRaisesRegex(ContentError, "hang together"):
+            check(ring)
         waves = GRID + "  at 1,0 flags=goal0\n  bunch type=fixed x=500 y=94 wave=1\n    +\n    r g\n  at 1,0 flags=goal1\n"
         check(waves, steps=2)
         cases = [

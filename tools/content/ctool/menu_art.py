@@ -105,10 +105,11 @@ def carousel(d, what):
 
 
 def menu_arrows(d, what):
-    """Sprite slot 46: the arrows pointing at the main menu's items, bobbing towards them.
-    Animations 0 to 15 point right from the left of an item (origin at the arrow's tip), 16
-    points left from an item's right (origin at its tip); each frame's rectangle 0 is the
-    arrow's box, centred on its origin's height."""
+    """Sprite slot 46: the arrows pointing at the main menu's items, bobbing towards them, and
+    the thrower boss of type 0. Animations 1 and 2 point right from the left of an item (origin
+    at the arrow's tip), 16 points left from an item's right (origin at its tip); each arrow
+    frame's rectangle 0 is the arrow's box, centred on its origin's height. Animations 0 and 3
+    to 15 are the thrower's (boss_art.thrower_figure), its rectangle 0 the hit box."""
     b = _Builder(what)
     colour = _rgb(d["colour"], what)
     size = 44
@@ -127,8 +128,15 @@ def menu_arrows(d, what):
             shifted = [sprite.FrameModule(fm.module, fm.x + x0 + out * dx, fm.y - size // 2)
                        for fm in placed]
             frames[direction].append(b.frame(shifted, [(min(x0, x0 + out * 4), -size // 2, size + 4, size)]))
-    for _ in range(16):
-        b.anim([(f, 2) for f in frames["right"]])
+    # The thrower boss (type 0) shares the slot: its animations are the numbers the menu leaves.
+    from . import boss_art
+    boss, table = boss_art.add_thrower_type0(b, what, d["boss_thrower"], (1, 2, 16))
+    for k in range(16):
+        if k in (1, 2):
+            b.anim([(f, 2) for f in frames["right"]])
+        else:
+            poses, time = table[k]
+            boss.anim(poses, time)
     b.anim([(f, 2) for f in frames["left"]])
     # The same sprite slot holds the item thrower of the level mechanics.
     mechanics_art.add_thrower(b, d, what)

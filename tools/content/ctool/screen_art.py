@@ -485,8 +485,8 @@ SECTIONS = {"mascot_first": "characters", "mascot_second": "characters"}
 
 def build_screen_sprite(defn, name, what):
     """(entry bytes, check) of the screen sprite name of the source defn."""
-    from . import menu_art
-    painters = dict(PAINTERS, **menu_art.PAINTERS)
+    from . import boss_art, menu_art
+    painters = dict(PAINTERS, **menu_art.PAINTERS, **boss_art.PAINTERS)
     if name not in painters:
         raise ContentError(f"{what}: unknown screen sprite {name!r} ({', '.join(painters)})")
     table = SECTIONS.get(name, name)
@@ -495,6 +495,7 @@ def build_screen_sprite(defn, name, what):
         raise ContentError(f"{what}: the source has no [{table}] table")
     spr, data = painters[name](section, f"{what} ({name})")
     menu_art.check_needs(spr, name, f"{what} ({name})")
+    boss_art.check_needs(spr, name, f"{what} ({name})")
 
     def check(read, spr=spr):
         sprite.check_read_back(spr, read, f"{what} ({name})")
