@@ -50,27 +50,24 @@ void setMenuScreenServices(const MenuScreenServices& services) { g_services = se
 // ---- the screens' services ----
 
 void cGameNavigation::clearSoftKeys() {
-  // Scaffolding: without the soft keys of the layouts issue there are none to clear.
+  // The soft keys belong to the menus, which install these services; without them there are none.
   if (g_services.clearSoftKeys) g_services.clearSoftKeys();
 }
 
 void cGameNavigation::setSoftKeys(jint right, jint left, jboolean overDialog) {
-  // Scaffolding: without the soft keys of the layouts issue the labels are not kept.
   if (g_services.setSoftKeys) g_services.setSoftKeys(right, left, overDialog);
 }
 
 void cGameNavigation::snapCarouselRotation() {
-  // Scaffolding: the carousel's swing to rest comes with the layouts issue.
   if (g_services.snapCarouselRotation) g_services.snapCarouselRotation();
 }
 
 void cGameNavigation::updateCarouselRing() {
-  // Scaffolding: the carousel's ring comes with the layouts issue.
   if (g_services.updateCarouselRing) g_services.updateCarouselRing();
 }
 
 void cGameNavigation::getCarouselItemRect(jint item, IntArray* rect, jint index) {
-  // Scaffolding: the rectangle stays as it was until the carousel comes with the layouts issue.
+  // Without the carousel's service the rectangle stays as it was.
   if (g_services.getCarouselItemRect) g_services.getCarouselItemRect(item, rect, index);
 }
 
@@ -79,7 +76,7 @@ jint cGameNavigation::paintNextTextElement(jint minLevel, jint after, String* te
   if (g_services.paintNextTextElement) {
     return g_services.paintNextTextElement(minLevel, after, text, boxed);
   }
-  return -1;  // Scaffolding: no text elements until the layouts issue.
+  return -1;  // no menus installed: no text elements
 }
 
 // ---- zoom clip and carousel ----

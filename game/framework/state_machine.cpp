@@ -58,7 +58,8 @@ void cGameStates::resetStateMachine() {
 void cGameStates::dispatchStateMessage(jint msg) {
   StaticClass* s = getStatics();
   if (s->s_gameState != s->s_lastDispatchedState) {
-    // Scaffolding: stopping a still-running soft-key animation comes with the animation player.
+    // A soft key's press animation of the previous state must not play on into the new one.
+    callService(g_services.stopSoftKeyAnimation);
     s->s_lastDispatchedState = s->s_gameState;
   }
   const jint state = s->s_gameState;

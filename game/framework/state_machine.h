@@ -73,6 +73,7 @@ struct ScreenServices {
   void (*paintMessageBoxFrame)() = nullptr;
   void (*updateMessageBoxSoftKeys)() = nullptr;
   void (*updateSoftKeys)() = nullptr;            // after every paint of a frame without a box
+  void (*stopSoftKeyAnimation)() = nullptr;      // the state changed: a pressed key stops playing
 };
 
 // Installs the handler of a state (null removes it); states without a handler slot (7, 11, 16,

@@ -241,3 +241,25 @@ TEST_F(StateMachineTest, StatesWithoutAHandlerSwallowTheirMessages) {
 }
 
 }  // namespace
+
+namespace {
+int g_softKeyStops = 0;
+}
+
+// The soft keys' press animation is stopped once per change of state, at the first message the
+// new state gets, and never while the state stays.
+TEST_F(StateMachineTest, AStateChangeStopsTheSoftKeyAnimationOnce) {
+  g_softKeyStops = 0;
+  m_services.stopSoftKeyAnimation = [] { ++g_softKeyStops; };
+  setScreenServices(m_services);
+  step();
+  EXPECT_EQ(g_softKeyStops, 1);  // the first state entered
+  step();
+  EXPECT_EQ(g_softKeyStops, 1);
+  request(STATE_TITLE);
+  step();
+  EXPECT_EQ(g_softKeyStops, 2);
+  step();
+  step();
+  EXPECT_EQ(g_softKeyStops, 2);
+}

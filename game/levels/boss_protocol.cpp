@@ -3,6 +3,7 @@
 #include "game/board/board.h"
 #include "game/board/launcher.h"
 #include "game/levels/boss.h"
+#include "game/levels/level_mechanics.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/effect_groups.h"
 #include "runtime/array.h"
@@ -134,7 +135,7 @@ void cGameBosses::releaseLevelObjects() {
   releaseActor(s->s_sceneActor4);
   s->s_sceneActor1BaseAnim = 0;
   s->s_sceneActor2BaseAnim = 0;
-  // Scaffolding: the path movers' actors are released with level type 4 (issue 32).
+  cGameMechanics::releasePathMoverActors();
   endBossMode();
 }
 

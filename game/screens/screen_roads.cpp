@@ -120,6 +120,13 @@ void cGameScreens::installScreens() {
   services.paintMessageBoxFrame = paintMessageBoxFrame;
   services.updateMessageBoxSoftKeys = cGameMenus::updateMessageBoxSoftKeys;
   services.updateSoftKeys = cGameMenus::updateSoftKeys;
+  services.stopSoftKeyAnimation = [] {
+    QXLibPlayer* player = getStatics()->s_softKeyPlayer;
+    // Still playing: an animation is set and it loops for ever or has not ended.
+    if (player && player->m_anim >= 0 && (player->m_loops < 0 || !player->m_ended)) {
+      player->setAnim(-1, 1);
+    }
+  };
   setScreenServices(services);
   setTouchBarPainter(paintTouchBar);
   // The boxes the play phases open.

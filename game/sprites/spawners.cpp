@@ -8,13 +8,11 @@
 
 namespace {
 
-// Scaffolding: a bubble's grid column comes with the board's bubbles.
+// What the actors see of a bubble until the board installs its accessors (cGameBoard's pool):
+// cell (0, 0) and no recorded path.
 jint defaultColumn(Object*) { return 0; }
-// Scaffolding: a bubble's grid row comes with the board's bubbles.
 jint defaultRow(Object*) { return 0; }
-// Scaffolding: a bubble's recorded path distance comes with the board's bubbles (none recorded).
 jint defaultPathDistance(Object*) { return 0x7FFFFFFF; }
-// Scaffolding: a bubble records its path predecessor and distance once the board's bubbles exist.
 void defaultSetPath(Object*, Object*, jint) {}
 
 BubblePathAccess g_bubblePath{defaultColumn, defaultRow, defaultPathDistance, defaultSetPath};
