@@ -13,6 +13,8 @@
 #include "game/framework/state_machine.h"
 #include "game/play/loading_chain.h"
 #include "game/play/play_phases.h"
+#include "game/sprites/actors.h"
+#include "game/sprites/anim_player.h"
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "platform/desktop/input_map.h"
@@ -65,6 +67,8 @@ constexpr jint kItemLeaveLevel = 225;
 constexpr jint kItemToMainMenu = 224;
 // Shots before a pause, restart or leave of the plan.
 constexpr jint kShotsBeforeIntent = 2;
+// Frames between a shot and the next: the flight across the field and the pops.
+constexpr uint32_t kShotGapFrames = 30;
 // Load targets of the roads into a level: the menus' resources released (from the main menu) or
 // the level map's (from the level map), then the level.
 constexpr jint kLoadLeaveMenus = 25;
@@ -304,7 +308,7 @@ void PlayerBot::playFrame() {
     }
     if (s->s_shotsFired != m_lastShots) {
       m_lastShots = s->s_shotsFired;
-      m_lastProgress = now();
+      m_lastProgress = m_lastShotFrame = now();
     }
     if (now() < m_waitUntil) return;
     if (m_pauseGoal != PauseGoal::None) {
@@ -315,7 +319,9 @@ void PlayerBot::playFrame() {
       giveUpRound();
       return;
     }
-    if (s->s_shooterState != SHOOTER_READY || s->s_looseBubbleSeen) return;
+    // Like a player, the bot fires whenever the launcher is ready; it only gives its last shot
+    // the frames to land and pop first.
+    if (s->s_shooterState != SHOOTER_READY || now() < m_lastShotFrame + kShotGapFrames) return;
     const Intent intent = o.ref.intent;
     if (!m_intentDone && s->s_shotsFired >= kShotsBeforeIntent) {
       m_intentDone = true;
@@ -375,9 +381,15 @@ void PlayerBot::giveUpRound() {
   note("the round took longer than its budget (phase " + std::to_string(s->s_playPhase) +
        ", launcher " + std::to_string(s->s_shooterState) + ", loose " +
        std::to_string(s->s_looseBubbleSeen) + ", box " + std::to_string(s->s_popupOpen) +
-       ", bubbles " + std::to_string(s->s_liveBubbleCount) + "): restarted through the pause menu");
-  for (jint i = 0; i < s->s_liveBubbleCount && i < 4; ++i) {
-    if (Bubble* b = cGameBoard::liveBubble(i)) {
+       ", bubbles " + std::to_string(s->s_liveBubbleCount) + ", fire blocked " +
+       std::to_string(s->s_fireBlocked) + ", cooldown " + std::to_string(s->s_cooldownMs) +
+       ", thrower anim " +
+       std::to_string(s->s_sceneActor1 && s->s_sceneActor1->m_player ? s->s_sceneActor1->m_player->m_anim : -1) +
+       ", held object " + std::to_string(s->s_heldBubbleActor != nullptr) +
+       "): restarted through the pause menu");
+  for (jint i = 0, shown = 0; i < s->s_liveBubbleCount && shown < 4; ++i) {
+    if (Bubble* b = cGameBoard::liveBubble(i); b && !b->inBunch()) {
+      ++shown;
       note("  bubble " + std::to_string(i) + " bunch " + std::to_string(b->m_bunch) + " at " +
            std::to_string(b->m_px) + "," + std::to_string(b->m_py) + " v " +
            std::to_string(b->m_vx) + "," + std::to_string(b->m_vy) + " kind " +
@@ -501,7 +513,8 @@ bool PlayerBot::chooseShot(jint& outX, jint& outY, bool toLose) const {
     // joined to them.
     double score;
     if (hit < 0) {
-      score = y <= ceiling + kContact ? 1.0 : -1e9;
+      // A shot that touches nothing leaves the field and is lost.
+      score = -1e9;
     } else {
       std::vector<char> in(board.size(), 0);
       std::vector<size_t> queue;

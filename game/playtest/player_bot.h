@@ -135,6 +135,7 @@ class PlayerBot {
   jint m_lastState = -1;
   jint m_prevPhase = -1;
   jint m_lastQuestion = -1;
+  uint32_t m_lastShotFrame = 0;
   int64_t m_attemptStartMs = 0; // s_levelTime is per round; this counts the game clock
   int64_t m_clockMs = 0;
   jint m_lastShots = 0;
