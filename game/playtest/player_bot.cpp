@@ -95,6 +95,20 @@ struct Target {
 
 }  // namespace
 
+const char* levelNotPlayableYet(jint levelType, jint bossType, jint levelScript) {
+  if (levelScript == 2) return "the tutorial script is not built yet";
+  switch (levelType) {
+    case 3: return "level type 3 (the descending field) wins through the level trigger rules, not built yet";
+    case 2: return "level type 2 (ring rows and colour stages) is not built yet";
+    case 4: return "level type 4 (targets on paths) is not built yet";
+    case 5: case 6: case 7: return "level types 5 to 7 (sliding, timed and announced lines) are not built yet";
+    case 8: return "level type 8 (the chain on a track) is not built yet";
+    default: break;
+  }
+  if (bossType != -1) return "the bosses are not built yet";
+  return nullptr;
+}
+
 PlayerBot::PlayerBot(ScriptedDesktop& desktop, std::vector<LevelRef> plan, BotSettings settings)
     : m_desktop(desktop), m_plan(std::move(plan)), m_settings(settings) {}
 
@@ -133,6 +147,7 @@ void PlayerBot::note(const std::string& line) {
 void PlayerBot::onStateUpdate(jint state) {
   StaticClass* s = getStatics();
   m_clockMs += s->s_frameMs;
+  if (m_settings.everyFrame) m_settings.everyFrame(state);
   if (state != m_lastState) {
     m_states.push_back(state);
     m_lastState = state;
@@ -185,6 +200,7 @@ void PlayerBot::onStateUpdate(jint state) {
 void PlayerBot::onBoxFrame() {
   StaticClass* s = getStatics();
   m_clockMs += s->s_frameMs;
+  if (m_settings.everyFrame) m_settings.everyFrame(s->s_gameState);
   if (m_done || now() < m_waitUntil) return;
   jint wanted = 1;
   if (s->s_msgTextId == kTextContinue) {

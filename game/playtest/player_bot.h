@@ -70,7 +70,14 @@ struct BotSettings {
   // Called when the bot is about to start the plan's next level from the main menu (the same
   // point of every cycle of a soak), with the number of levels started so far.
   std::function<void(size_t started)> atMainMenu;
+  // Called once per frame (from the state's update or the open box's input), with the state.
+  std::function<void(jint state)> everyFrame;
 };
+
+// The skip list: why a loaded level (its level type, boss type and script) cannot be played
+// yet, or null. It names what the game does not build yet and shrinks as the mechanics arrive;
+// a level on it is reported as skipped, never as won.
+const char* levelNotPlayableYet(jint levelType, jint bossType, jint levelScript);
 
 class PlayerBot {
  public:

@@ -25,22 +25,6 @@ namespace playtest {
 // The levels of each world in the bundled content.
 inline constexpr jint kLevelsPerWorld[kWorldCount] = {13, 13, 13, 13, 13, 13, 13, 13, 10, 10, 10, 1};
 
-// What the bot leaves unplayed because the game does not build it yet. The list shrinks as the
-// mechanics arrive; a level on it is reported as skipped, never as won.
-inline const char* notBuiltYet(jint levelType, jint bossType, jint levelScript) {
-  if (levelScript == 2) return "the tutorial script is not built yet";
-  switch (levelType) {
-    case 3: return "level type 3 (the descending field) wins through the level trigger rules, not built yet";
-    case 2: return "level type 2 (ring rows and colour stages) is not built yet";
-    case 4: return "level type 4 (targets on paths) is not built yet";
-    case 5: case 6: case 7: return "level types 5 to 7 (sliding, timed and announced lines) are not built yet";
-    case 8: return "level type 8 (the chain on a track) is not built yet";
-    default: break;
-  }
-  if (bossType != -1) return "the bosses are not built yet";
-  return nullptr;
-}
-
 inline std::vector<LevelRef> wholeWorld(jint world) {
   std::vector<LevelRef> plan;
   for (jint level = 0; level < kLevelsPerWorld[world]; ++level) plan.push_back({world, level});
