@@ -22,19 +22,18 @@ using Clock = std::chrono::steady_clock;
 constexpr int kScreenWidth = 480, kScreenHeight = 800;
 constexpr int kImageWidth = 480, kImageHeight = 640;
 
-// Mixed content: keyed images a quarter key, ARGB4444 alphas over 0..15 with many opaque and
-// many clear pixels, as sprites have.
+// Mixed content from a fixed generator: keyed images a quarter key; ARGB4444 alphas spread over
+// 0..15 with a quarter wholly clear and a quarter wholly opaque, as sprites have.
 std::vector<uint16_t> imagePixels(jint type) {
-  std::mt19937 rng(7);
+  std::minstd_rand next(11);
   std::vector<uint16_t> pixels((size_t)kImageWidth * kImageHeight);
-  for (uint16_t& p : pixels) {
-    p = (uint16_t)rng();
-    if (type == PIXEL_TYPE_RGB565_KEYED && rng() % 4 == 0) p = COLOR_KEY_RGB565;
-    if (type == PIXEL_TYPE_ARGB4444) {
-      const uint32_t r = rng() % 4;
-      if (r == 0) p &= 0x0FFF;
-      if (r == 1) p |= 0xF000;
-    }
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t r = (uint32_t)next();
+    uint16_t p = (uint16_t)(r >> 8);
+    const uint32_t kind = r & 3;
+    if (type == PIXEL_TYPE_RGB565_KEYED && kind == 0) p = COLOR_KEY_RGB565;
+    if (type == PIXEL_TYPE_ARGB4444 && kind < 2) p = kind == 0 ? (uint16_t)(p & 0x0FFF) : (uint16_t)(p | 0xF000);
+    pixels[i] = p;
   }
   return pixels;
 }

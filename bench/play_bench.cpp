@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -32,6 +31,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFrameMs = 40.0;
@@ -60,11 +60,9 @@ struct QuietLog {
 // The folder of the program, where data.bar lies; the runs save their progress in a folder of
 // their own made from it.
 std::string programFolder() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "./";
-  std::string p(path, (size_t)n);
-  return p.substr(0, p.rfind('/') + 1);
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string("./") : exe.parent_path().string() + "/";
 }
 
 std::string runFolder() {
