@@ -56,6 +56,7 @@ bool changesAFile(const user_regs_struct& r) {
 
 struct TracedRun {
   int fileCalls = 0;        // file-changing calls seen
+  std::vector<long> fileCallNumbers;  // their system call numbers, in order
   int callsFromFirst = 0;   // every call from the first file-changing one on
   bool killed = false;
   bool exited = false;
@@ -154,7 +155,10 @@ class InterruptedSaveTest : public GameFixture {
         user_regs_struct regs{};
         ptrace(PTRACE_GETREGS, child, nullptr, &regs);
         const bool fileCall = changesAFile(regs);
-        if (fileCall) ++result.fileCalls;
+        if (fileCall) {
+          ++result.fileCalls;
+          result.fileCallNumbers.push_back((long)regs.orig_rax);
+        }
         if (result.fileCalls > 0) ++result.callsFromFirst;
         if ((fileCall && result.fileCalls == killAtFileCall) ||
             (killAtCall > 0 && result.callsFromFirst == killAtCall)) {
@@ -200,8 +204,20 @@ TEST_F(InterruptedSaveTest, AGameKilledAtAnyPointOfItsSaveKeepsTheOldProgressOrT
     EXPECT_EQ(log.find("wrong length"), std::string::npos) << what;
     restore(beforeFiles);
   };
-  // Every file-changing call of the run: killed just before it.
+  // Every file-changing call of the run: killed just before it. The sanitizer build, ten times
+  // slower, takes the renames (where a save becomes the saved file) and the call before each.
+  std::vector<int> points;
   for (int n = 1; n <= whole.fileCalls; ++n) {
+#if defined(ZT_SANITIZE) && defined(__x86_64__)
+    const long nr = whole.fileCallNumbers[(size_t)n - 1];
+    const bool renameNext = n < whole.fileCalls && (whole.fileCallNumbers[(size_t)n] == SYS_rename ||
+                                                    whole.fileCallNumbers[(size_t)n] == SYS_renameat ||
+                                                    whole.fileCallNumbers[(size_t)n] == SYS_renameat2);
+    if (nr != SYS_rename && nr != SYS_renameat && nr != SYS_renameat2 && !renameNext) continue;
+#endif
+    points.push_back(n);
+  }
+  for (int n : points) {
     restore(beforeFiles);
     TracedRun cut = playTraced(next, n, 0);
     ASSERT_TRUE(cut.killed) << "call " << n;
@@ -209,7 +225,12 @@ TEST_F(InterruptedSaveTest, AGameKilledAtAnyPointOfItsSaveKeepsTheOldProgressOrT
   }
   // Seeded moments between the first file-changing call and the end of the run.
   std::mt19937 random(20261219);
-  for (int k = 0; k < 8; ++k) {
+#if defined(ZT_SANITIZE)
+  const int moments = 2;
+#else
+  const int moments = 8;
+#endif
+  for (int k = 0; k < moments; ++k) {
     restore(beforeFiles);
     const int at = 1 + (int)(random() % (uint32_t)whole.callsFromFirst);
     playTraced(next, 0, at);

@@ -82,6 +82,14 @@ std::vector<LevelRef> cycle() {
 
 class SoakTest : public GameFixture {
  protected:
+  void SetUp() override {
+#if defined(ZT_SANITIZE)
+    if (!getenv("ZT_SOAK_UNDER_LEAK_CHECK")) {
+      GTEST_SKIP() << "in this build the soak runs as SoakTest.*.LeakCheck, with the leak checker on";
+    }
+#endif
+    GameFixture::SetUp();
+  }
   // Plays cycles until minutes of game time have passed; the census of each cycle's start.
   std::vector<Census> soak(double minutes, bool stressOneCycle, std::string* journal) {
     std::vector<LevelRef> plan;
@@ -126,9 +134,8 @@ void expectNoGrowth(const std::vector<Census>& census) {
   ASSERT_GE(census.size(), 3u);
   for (size_t k = 0; k < census.size(); ++k) std::printf("cycle %zu: %s\n", k, show(census[k]).c_str());
   // The first cycle loads what stays for the session; from the second on nothing may grow. The
-  // bytes move by a few hundred with the lengths of the texts built in a round (scores, times),
-  // and the main menu's own sparkles come and go, so those two have a margin; a leak of one
-  // object a cycle shows in the count of objects.
+  // bytes move by a few hundred with the lengths of the texts built in a round (scores, times);
+  // a leak of one object a cycle shows in the count of objects.
   const Census& base = census[1];
   for (size_t k = 2; k < census.size(); ++k) {
     SCOPED_TRACE("cycle " + std::to_string(k));
@@ -137,7 +144,19 @@ void expectNoGrowth(const std::vector<Census>& census) {
     EXPECT_LE(census[k].objects, base.objects);
     EXPECT_LE(census[k].actors, base.actors);
     EXPECT_LE(census[k].players, base.players);
-    EXPECT_LT(census[k].effectGroups, kEffectGroupCount / 2);
+    // The effect groups still active on the main menu are the last round's last effects (the
+    // menus do not step them; the next round does): their number varies with how the round
+    // ended, but the pool of 50 never fills.
+    EXPECT_LT(census[k].effectGroups, kEffectGroupCount);
+  }
+  // Nor do the effect groups creep up over a long soak: the later half of the cycles holds no
+  // more of them on average than the earlier half, give or take a few.
+  if (census.size() >= 8) {
+    const size_t half = census.size() / 2;
+    double early = 0, late = 0;
+    for (size_t k = 1; k < half; ++k) early += census[k].effectGroups;
+    for (size_t k = half; k < census.size(); ++k) late += census[k].effectGroups;
+    EXPECT_LE(late / (double)(census.size() - half), early / (double)(half - 1) + 4);
   }
 }
 
