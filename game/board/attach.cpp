@@ -23,8 +23,6 @@ jint clampSpin(jint v) { return v > kSpinLimit ? kSpinLimit : (v < -kSpinLimit ?
 void hitSpecialSlot(Bubble*) {}
 // Scaffolding: walkers are released with the walkers of the level mechanics.
 void spawnWalker(Bubble*, jint) {}
-// Scaffolding: the award popup's texts and icon come with the awards and progress counts.
-void showAwardPopup(jint) {}
 
 // A cluster that does not take the shot into its grid: the shot bounces off, is caught or sinks.
 // Answers true when the cluster refused it.
@@ -168,7 +166,7 @@ void cGameBoard::grantPlayAward(jint award) {
   }
   if ((*awards)[award] == 1) return;
   (*awards)[award] = 1;
-  showAwardPopup(award);
+  cGameHud::showAwardPopup(award);
   s->s_popupOpen = 1;
 }
 

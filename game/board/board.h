@@ -18,9 +18,41 @@ class cActor;
 struct BoardHooks {
   // Loads the grid of wave s_gridWave of the current level.
   void (*loadNextWave)() = nullptr;
+  // The HUD, the play banners and the popups, which the screens own and install; until then
+  // nothing is shown (see cGameHud).
+  void (*createHudActors)() = nullptr;
+  void (*paintHud)() = nullptr;
+  void (*paintPlayOverlay)() = nullptr;
+  void (*setCounterText)(jint toGo) = nullptr;
+  void (*setHudNumberText)(jint n) = nullptr;
+  void (*showHudMarkers)(jint n) = nullptr;
+  void (*startFloatingPopup)(jint x, jint y, jboolean rising) = nullptr;
+  void (*showAwardPopup)(jint award) = nullptr;
 };
 void setBoardHooks(const BoardHooks& hooks);
 const BoardHooks& boardHooks();
+
+// The HUD's entry points for the board and the levels, through the hooks above; each does
+// nothing while its hook is empty.
+struct cGameHud {
+  // Builds the level's HUD actors and its number text (the level start).
+  static void createHudActors() { if (auto f = boardHooks().createHudActors) f(); }
+  // The HUD's texts and bar over the field, and the banners of the play phases after it.
+  static void paintHud() { if (auto f = boardHooks().paintHud) f(); }
+  static void paintPlayOverlay() { if (auto f = boardHooks().paintPlayOverlay) f(); }
+  // The counter of level types 4 to 7: done (s_targetsShown - toGo) over s_targetsShown.
+  static void setCounterText(jint toGo) { if (auto f = boardHooks().setCounterText) f(toGo); }
+  // The HUD's number text: n + 1.
+  static void setHudNumberText(jint n) { if (auto f = boardHooks().setHudNumberText) f(n); }
+  // The boss markers: marker k (0..2) shows while n >= 3 - k.
+  static void showHudMarkers(jint n) { if (auto f = boardHooks().showHudMarkers) f(n); }
+  // The floating popup from (x, y): rising from the bottom edge to y, or falling off the screen.
+  static void startFloatingPopup(jint x, jint y, jboolean rising) {
+    if (auto f = boardHooks().startFloatingPopup) f(x, y, rising);
+  }
+  // The award popup of award (the caller marks the award and raises s_popupOpen).
+  static void showAwardPopup(jint award) { if (auto f = boardHooks().showAwardPopup) f(award); }
+};
 
 // Sound ids of the board.
 inline constexpr jint SOUND_POP = 15;
@@ -108,6 +140,28 @@ struct cGameBoard {
   static void addHanger(jint i, cActor* actor, jint col);
   // The sine and cosine (256 = 1.0) of a 24.8 angle in degrees.
   static void setBunchRotation(cGame_CBubbleBunch* c, jint angle);
+
+  // ---- cluster motion (bunch_motion.cpp) ----
+  static void updateBunches();
+  static void rollWheelBunch(jint i);
+  static bool rotationPushesPastWalls(jint i, jint dAngle);
+  static void updateRopeBunch(jint i);
+
+  // ---- clusters with figures and timers (bunch_figures.cpp) ----
+  // The decoration actors of a ring, growing-rings, carried or sign-row cluster's activation.
+  static void spawnBunchFigures(jint i);
+  static void refreshRingActors(jint i);
+  // x, y in 16.16: the point lies on a carrying figure (which steps back when it holds nothing).
+  static bool hitThrowerFigure(jint x, jint y);
+  static void knockBubblesWithBunchActor(jint i);
+
+  // ---- contacts, hits, bumps and decorations (bunch_contacts.cpp) ----
+  static void bunchContacts();
+  static void mergeBunches(jint from, jint into);
+  static void hitHanger(jint i, jint j, jint kind);
+  static void bumpBunch(jint i, jint dx, jint dy);
+  static void collideBunches(jint i, jint j, jint dx, jint dy);
+  static void paintBunchDecorations(jint layer);
 
   // ---- the shot's flight (flight.cpp) ----
   static bool findContact(jint x, jint y, jint stepX, jint stepY);

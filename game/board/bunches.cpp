@@ -467,6 +467,13 @@ void cGameBoard::addHanger(jint i, cActor* actor, jint col) {
   StaticClass* s = getStatics();
   cGame_CBubbleBunch* c = bunch(i);
   if (!c) return;
+  if (c->m_type == 2 || c->m_type == 7) {
+    // These clusters keep their ring or sign actors in the table the hangers would use: an item
+    // bubble in them stays an ordinary bubble.
+    logMessage("board: cluster %d (type %d) takes no hangers", i, c->m_type);
+    cActor::release(actor);
+    return;
+  }
   const jint need = c->m_hangerCount + 1;
   if (!c->m_hangerCols || c->m_hangerCols->m_length < need) {
     // Tables start with room for 2 and double when a cluster carries more hangers.

@@ -5,13 +5,6 @@
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
 
-namespace {
-
-// Scaffolding: the HUD's target counter text comes with the HUD and play banners.
-void setCounterText(jint) {}
-
-}  // namespace
-
 void cGameCensus::countBoardBubbles() {
   StaticClass* s = getStatics();
   IntArray* colours = s->s_colourCounts;
@@ -68,5 +61,5 @@ void cGameCensus::countDownBunchDrop() {
     s->s_targetsLeft -= 1;
     if (s->s_targetsLeft == 0) cGameEvents::pushEvent(EVENT_LEVEL_WON);
   }
-  setCounterText(s->s_targetsLeft);
+  cGameHud::setCounterText(s->s_targetsLeft);
 }

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Scaffolding: the clusters' motion comes with the cluster motion.
-void updateBunches() {}
-// Scaffolding: the contacts between clusters come with the cluster contacts.
-void bunchContacts() {}
 // Scaffolding: the special-bubble slots are updated with the special slots of the level mechanics.
 void updateSpecialSlots() {}
 // Scaffolding: whether a special-bubble slot is flying comes with the special slots (none flies).
@@ -27,8 +23,6 @@ bool isSpecialSlotFlying() { return false; }
 jint specialSlotState(const Bubble*) { return 0; }
 // Scaffolding: the announced rows' previews come with level types 5, 6 and 7.
 void paintRowPreviews() {}
-// Scaffolding: the cluster decorations of a layer come with the cluster hits and decorations.
-void paintBunchDecorations(jint) {}
 // Scaffolding: the cell-walking boss's line comes with the bosses.
 void paintBossLine() {}
 // Scaffolding: the orbiting boss's effects come with the bosses.
@@ -37,10 +31,8 @@ void paintBossEffects() {}
 void paintSpecialSlotEffects() {}
 // Scaffolding: the notice of level type 2 comes with level type 2.
 void paintLevelType2Notice() {}
-// Scaffolding: the HUD comes with the HUD and play banners.
-void paintHud() {}
-// Scaffolding: the play overlay comes with the HUD and play banners.
-void paintPlayOverlay() {}
+void paintHud() { cGameHud::paintHud(); }
+void paintPlayOverlay() { cGameHud::paintPlayOverlay(); }
 
 javax_microedition_lcdui_Graphics* g() { return getStatics()->s_drawGraphics; }
 

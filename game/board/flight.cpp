@@ -12,10 +12,6 @@ namespace {
 
 jint iabs(jint v) { return v < 0 ? jsub(0, v) : v; }
 
-// Scaffolding: a hanger hit by the shot reacts with the cluster hits and bumps.
-void hitHanger(jint, jint, jint) {}
-// Scaffolding: the thrower figure's hit test comes with the clusters with figures and timers.
-bool hitThrowerFigure(Bubble*) { return false; }
 // Scaffolding: the path movers' hit test comes with level type 4.
 void hitPathMovers(Bubble*) {}
 // Scaffolding: the item drop and item thrower hit tests come with the items of the level mechanics.
@@ -173,8 +169,8 @@ bool Bubble::updateFlight() {
         s->s_lastContactBubble = nullptr;
         if (cGameBoard::findHangerAt(m_x, m_y)) {
           if (m_kind != BUBBLE_KIND_PIERCING) schedulePop(0, true);
-          hitHanger(s->s_hangerHitBunch, s->s_hangerHitIndex, m_kind);
-        } else if (hitThrowerFigure(this)) {
+          cGameBoard::hitHanger(s->s_hangerHitBunch, s->s_hangerHitIndex, m_kind);
+        } else if (cGameBoard::hitThrowerFigure(m_x, m_y)) {
           m_vx = m_vy = 0;
           m_flags |= BUBBLE_FLAG_FALLING;
           m_bunch = BUNCH_DETACHED;

@@ -64,23 +64,17 @@ void activateBunch(jint i, cGame_CBubbleBunch* c) {
     case 12:
       c->m_x = c->m_targetX = jshl(s->s_screenWidth / 2 + 18, 16);
       break;
+    case 2:
     case 3:
-      // Scaffolding: the growing-rings decoration comes with the clusters with figures and timers.
-      c->m_delay = s->s_levelParams && s->s_levelParams->m_length > 9 ? (*s->s_levelParams)[9] : 0;
-      break;
     case 5:
-      // Scaffolding: the carrying figure comes with the clusters with figures and timers.
-      c->m_timer = 1;
-      c->m_param = -1;
+    case 7:
+      cGameBoard::spawnBunchFigures(i);
       break;
     default:
-      // Types 2 and 7 get their figures and rings with the clusters with figures and timers.
       break;
   }
 }
 
-// Scaffolding: the ring actors of a type-2 cluster are refreshed with the clusters with figures and timers.
-void refreshRingActors(jint) {}
 
 }  // namespace
 

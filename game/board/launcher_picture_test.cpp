@@ -13,7 +13,7 @@
 #include "game/sprites/asprite.h"
 #include "game/sprites/game_sprites.h"
 #include "game/sprites/pixel_effects.h"
-#include "game/sprites/testing/sprite_fixture.h"
+#include "game/board/testing/bundled_board_fixture.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
@@ -25,24 +25,13 @@ namespace {
 constexpr jint kBoardPack = 79;
 constexpr jint kBackdrop = 0x1B2A4A;
 
-class LauncherPictureTest : public BundledGameFixture {
+class LauncherPictureTest : public BundledBoardFixture {
  protected:
   void SetUp() override {
-    BundledGameFixture::SetUp();
+    BundledBoardFixture::SetUp();
     if (IsSkipped()) return;
     StaticClass* s = getStatics();
-    cGamePixelEffects::initPixelEffects();
-    cActor::createPool();
-    cGameData::loadGameTables();
-    s->s_frameMs = 40;
-    s->s_screenWidth = 480;
-    s->s_screenHeight = 640;
-    s->s_fieldLeftX = 18 << 16;
-    s->s_fieldRightX = 462 << 16;
-    s->s_playPhase = PLAY_PHASE_PLAYING;
-    s->s_levelScript = 1;
     s->s_keyState = newByteArray(kGameKeyCount);
-    s->s_sprites = newObjectArray(0, 63);
     cGamePacks::openPack(getConstString(kBoardPack));
     load(SPRITE_LAUNCHER, 0, 1, true);
     load(SPRITE_AIM_DOTS, 1, 0xFF, false);
@@ -53,10 +42,6 @@ class LauncherPictureTest : public BundledGameFixture {
     cGameBoard::createBubblePool();
     cGameBoard::createBunches();
     cGameBoard::computeFieldLines();
-  }
-  static void load(jint slot, jint entry, jint mask, bool images) {
-    (*getStatics()->s_sprites)[slot] =
-        ASprite::createFromPackEntry(entry, mask, 0, 0, images, 1, nullptr);
   }
 };
 

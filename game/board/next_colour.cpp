@@ -22,9 +22,6 @@ constexpr jint kColourDraws = 20;
 constexpr jint kRowCells = 11;
 constexpr jint kMaxTriples = 3;
 
-// Scaffolding: the HUD's number text comes with the HUD and play banners.
-void setHudNumberText(jint) {}
-
 jint byteAt(ByteArray* a, jint i) { return a && i >= 0 && i < a->m_length ? (*a)[i] : 0; }
 
 jint kindOfSpecial(jint i) {
@@ -156,7 +153,7 @@ void cGameNextColour::loadShooter() {
 
 void cGameNextColour::applyColourSet(jint index) {
   StaticClass* s = getStatics();
-  setHudNumberText(index);
+  cGameHud::setHudNumberText(index);
   jint idx = index >= s->s_colourSetCount ? s->s_colourSetCount - 1 : index;
   if (idx < 0) {
     logMessage("colour sets: set %d of %d does not exist; set 0 is used", index, s->s_colourSetCount);

@@ -16,8 +16,6 @@ constexpr jint kType2PopAward = 1000;
 
 // Scaffolding: a bubble's special-bubble slot lets go of it with the special slots of the level mechanics.
 void letGoOfSpecialSlot(Bubble*) {}
-// Scaffolding: the floating popup comes with the HUD and play banners.
-void startFloatingPopup(jint, jint, bool) {}
 
 bool isLineBomb(jint k) { return k == BUBBLE_KIND_LINE_DIAGONAL || k == BUBBLE_KIND_LINE_ROW; }
 
@@ -112,9 +110,10 @@ void Bubble::pop() {
     detachFromBunch();
     cGameBoard::spawnBubblePopEffect(this, 0);
   } else if (kind == 37 || kind == 38) {
-    if ((!s->s_roundOver || s->s_roundWon) && s->s_levelThemeAnim >= 0) {
+    // The popup shows the level's collectible, so a level without one shows none.
+    if ((!s->s_roundOver || s->s_roundWon) && s->s_levelCollectible >= 0) {
       cGameBoard::playSound(SOUND_POPUP);
-      startFloatingPopup(m_px, m_py, false);
+      cGameHud::startFloatingPopup(m_px, m_py, false);
     }
     detachFromBunch();
     cGameBoard::spawnBubblePopEffect(this, 1);

@@ -400,9 +400,89 @@ class ASprite;
   REF(ObjectArray, s_levelNodePlayers)                           \
   REF(javax_microedition_lcdui_Image, s_mapLayerImage)           \
   REF(javax_microedition_lcdui_Graphics, s_mapLayerGraphics)     \
+  /* Level map: the figure, the camera, the pages and the path reveal */ \
+  VAL(jint, s_mapPhase, 0)                                       \
+  VAL(jint, s_mapCursorMove, 0)                                  \
+  VAL(jboolean, s_mapFrozen, 0)                                  \
+  VAL(jboolean, s_playButtonHeld, 0)                             \
+  VAL(jint, s_mapWidthScreens, 0)                                \
+  VAL(jint, s_mapHeightScreens, 0)                               \
+  VAL(jboolean, s_mapVertical, 0)                                \
+  VAL(jint, s_mapCursorX, 0)                                     \
+  VAL(jint, s_mapCursorY, 0)                                     \
+  VAL(jint, s_mapCursorDestX, 0)                                 \
+  VAL(jint, s_mapCursorDestY, 0)                                 \
+  VAL(jint, s_mapCursorTarget, 0)                                \
+  VAL(jint, s_mapMoveDirection, 0)                               \
+  VAL(jint, s_mapEntryPathState, 0)                              \
+  VAL(jint, s_mapExitPathState, 0)                               \
+  VAL(jboolean, s_mapSaveRequested, 0)                           \
+  VAL(jboolean, s_mapSelectedNodeHeld, 0)                        \
+  VAL(jint, s_mapBufferedPage, -1)                               \
+  VAL(jint, s_playPanelBlink, 0)                                 \
+  VAL(jint, s_mapPathCount, 0)                                   \
+  VAL(jint, s_pathsRevealed, 0)                                  \
+  REF(IntArray, s_newlyOpenedNodes)                              \
+  REF(QXLibPlayer, s_selectionCursorPlayer)                      \
+  /* World map: the walk between worlds and the completion */    \
+  VAL(jint, s_worldMapMarkerState, 0)                            \
+  VAL(jint, s_worldMapAutoEnter, 0)                              \
+  VAL(jboolean, s_worldMapConfirm, 0)                            \
+  VAL(jboolean, s_worldMapOtherPressed, 0)                       \
+  VAL(jint, s_worldMapOtherPressedWorld, 0)                      \
+  VAL(jboolean, s_worldMapPickedPressed, 0)                      \
+  VAL(jint, s_worldMapPickedWorld, -1)                           \
+  VAL(jint, s_worldMapPreviousWorld, 0)                          \
+  VAL(jint, s_worldMapMessagesPending, 0)                        \
+  VAL(jint, s_worldMapMarkerFromX, 0)                            \
+  VAL(jint, s_worldMapMarkerFromY, 0)                            \
+  VAL(jint, s_worldMapMarkerToX, 0)                              \
+  VAL(jint, s_worldMapMarkerToY, 0)                              \
+  VAL(jint, s_walkMajorDelta, 0)                                 \
+  VAL(jint, s_walkMinorDelta, 0)                                 \
+  VAL(jboolean, s_walkSteep, 0)                                  \
+  VAL(jint, s_walkMajorStep, 0)                                  \
+  VAL(jint, s_walkMinorStep, 0)                                  \
+  VAL(jint, s_walkErrorStraight, 0)                              \
+  VAL(jint, s_walkErrorDiagonal, 0)                              \
+  VAL(jint, s_walkError, 0)                                      \
+  REF(QXLibPlayer, s_worldMapWorldPlayer)                        \
+  REF(QXLibPlayer, s_worldMapOverlayPlayer)                      \
+  /* Character choice (the 2x2 grid) and the hub */              \
+  VAL(jint, s_choiceRow, 0)                                      \
+  VAL(jint, s_choiceColumn, 0)                                   \
+  VAL(jint, s_choiceTapRow, 0)                                   \
+  VAL(jint, s_choiceTapColumn, 0)                                \
+  VAL(jint, s_choiceRowsUnlocked, 0)                             \
+  REF(ObjectArray, s_gridMenuCells)                              \
+  VAL(jboolean, s_tutorialMessagesQueued, 0)                     \
+  VAL(jboolean, s_tutorialEndRequested, 0)                       \
   /* HUD */                                                        \
   REF(ObjectArray, s_hudMarkers)                                   \
   REF(ByteArray, s_clockChars)                                     \
+  REF(cActor, s_hudFrameActor)                                   \
+  REF(cActor, s_hudLineActor)                                    \
+  REF(cActor, s_hudModeActor)                                    \
+  REF(cActor, s_hudExtraActor)                                   \
+  REF(String, s_hudNumberText)                                   \
+  REF(String, s_levelLabel)                                      \
+  REF(String, s_counterText)                                     \
+  VAL(jint, s_shownScore, 0)                                     \
+  VAL(jint, s_stageProgress, 0)                                  \
+  VAL(jint, s_hudMarkerCount, 0)                                 \
+  VAL(jint, s_popupX, 0)                                         \
+  VAL(jint, s_popupY, 0)                                         \
+  VAL(jint, s_popupLimitY, 0)                                    \
+  VAL(jboolean, s_popupRising, 0)                                \
+  /* Results panel and the statistics texts */                   \
+  REF(String, s_timeText)                                        \
+  VAL(jint, s_resultsKind, 0)                                    \
+  VAL(jint, s_resultsDelay, 0)                                   \
+  VAL(jint, s_resultsRevealTimer, 0)                             \
+  VAL(jint, s_resultsRevealed, 0)                                \
+  VAL(jint, s_resultsTileCount, 0)                               \
+  VAL(jboolean, s_resultsDone, 0)                                \
+  VAL(jint, s_moversLaunched, 0)                                 \
   /* Level header and the level-type blocks' row templates */      \
   REF(IntArray, s_levelParams)                                     \
   REF(IntArray, s_tutorialMessageTexts)                            \

@@ -355,8 +355,91 @@ void cGameProgress::recordLevelResult(jint level, jint world) {
 }
 
 void cGameProgress::unlockNextLevels(jint level, jint world) {
-  // Scaffolding: the level map's successor links come with the maps; until then the next level opens.
-  if (elementOr(levelStatusRow(world), level + 2, 0) == -2) setElement(levelStatusRow(world), level + 2, -1);
+  StaticClass* s = getStatics();
+  if (!s->s_newlyOpenedNodes || s->s_newlyOpenedNodes->m_length < 4) {
+    s->s_newlyOpenedNodes = newIntArray(4);
+  }
+  IntArray* row = levelStatusRow(world);
+  const jint node = level + 1;
+  for (jint k = 0; k < 4; ++k) {
+    setElement(s->s_newlyOpenedNodes, k, -1);
+    const jint v = levelNodeLink(world, node, k);
+    if (v < 1 || v >= kLevelStatusColumns || v <= level) continue;
+    if (elementOr(row, v, 0) != -2) continue;
+    setElement(s->s_newlyOpenedNodes, k, v);
+    setElement(row, v, -1);
+  }
+}
+
+// ---- the level map's links and the queries over the level status ----
+
+jint cGameProgress::levelNodeLink(jint world, jint node, jint k) {
+  StaticClass* s = getStatics();
+  ObjectArray* screens = s->s_screenLayouts;
+  const jint screen = world + kFirstLevelMapScreen;
+  if (!screens || world < 0 || world >= kLevelMapWorlds || screen >= screens->m_length) return -1;
+  ObjectArray* sc = static_cast<ObjectArray*>((*screens)[screen]);
+  if (!sc || sc->m_length < 1 || node < 0 || node >= kLevelStatusColumns || k < 0 || k > 3) return -1;
+  ShortArray* header = static_cast<ShortArray*>((*sc)[0]);
+  if (!header || header->m_length < 3 || (*header)[2] <= 0) return -1;
+  const jint index = (*header)[2] + node;
+  if (index >= sc->m_length) return -1;
+  ShortArray* e = static_cast<ShortArray*>((*sc)[index]);
+  if (!e || e->m_length <= kNodeLinkUp + k || (*e)[0] != kNodeElementType) return -1;
+  return (*e)[kNodeLinkUp + k];
+}
+
+namespace {
+
+// A link value that names a level node of the map (0..13).
+bool isNode(jint v) { return v >= 0 && v < kLevelStatusColumns; }
+
+jint statusAt(IntArray* row, jint node) { return elementOr(row, node, -2); }
+
+jint appendTo(IntArray* out, jint count, jint v) {
+  if (out && count < out->m_length) (*out)[count] = v;
+  return count + 1;
+}
+
+}  // namespace
+
+jint cGameProgress::getOpenLinkedLevels(jint n, IntArray* out) {
+  StaticClass* s = getStatics();
+  IntArray* row = levelStatusRow(s->s_mapWorld);
+  jint count = 0;
+  if (statusAt(row, n) < 0) return 0;
+  for (jint k = 0; k < 4; ++k) {
+    const jint v = levelNodeLink(s->s_mapWorld, n, k);
+    if (isNode(v) && v > n && statusAt(row, v) >= -1) count = appendTo(out, count, v);
+  }
+  return count;
+}
+
+jint cGameProgress::listRevealTargets(jint n, IntArray* out) {
+  StaticClass* s = getStatics();
+  IntArray* row = levelStatusRow(s->s_mapWorld);
+  IntArray* opened = s->s_newlyOpenedNodes;
+  jint count = 0;
+  for (jint k = 0; opened && k < opened->m_length && k < 4; ++k) {
+    if ((*opened)[k] != -1) count = appendTo(out, count, (*opened)[k]);
+  }
+  for (jint k = 0; k < 4; ++k) {
+    const jint v = levelNodeLink(s->s_mapWorld, n, k);
+    if (isNode(v) && v > n && statusAt(row, v) >= 0) count = appendTo(out, count, v);
+  }
+  return count;
+}
+
+jboolean cGameProgress::allLevelsAtLeast(jint minGrade, jboolean withExtraWorlds) {
+  const jint worlds = withExtraWorlds ? kExtraWorldsEnd : kLevelMapWorlds;
+  for (jint w = 0; w < worlds; ++w) {
+    IntArray* row = levelStatusRow(w);
+    const jint levels = w < kLevelMapWorlds ? kLastLevel + 1 : kExtraWorldLevels;
+    for (jint level = 0; level < levels; ++level) {
+      if (statusAt(row, level + 1) < minGrade) return 0;
+    }
+  }
+  return 1;
 }
 
 // ---- the progress tables ----

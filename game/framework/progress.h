@@ -56,6 +56,15 @@ inline constexpr jint kLevelStatusColumns = 14;  // the start node, then levels 
 inline constexpr jint kAwardCount = 25;
 inline constexpr jint kLastLevel = 12;           // a world's last level
 inline constexpr jint kLastUnlockingWorld = 7;   // worlds from here on unlock no further world
+// The level maps: world w's map is layout screen w + 2 (worlds 0..7); its 14 nodes are list
+// items (element type 4) whose shorts 7..10 are the links up, down, left and right. The extra
+// worlds 8..10 have 10 levels each and no map.
+inline constexpr jint kFirstLevelMapScreen = 2;
+inline constexpr jint kLevelMapWorlds = 8;
+inline constexpr jint kExtraWorldsEnd = 11;
+inline constexpr jint kExtraWorldLevels = 10;
+inline constexpr jint kNodeElementType = 4;
+inline constexpr jint kNodeLinkUp = 7;
 
 // String constants of the records.
 inline constexpr jint kConstProgressLengthMessage = 156;
@@ -98,8 +107,22 @@ struct cGameProgress {
   // marks the result for the level map), moves the highest world on after a world's last level
   // (worlds below 7 only), and saves.
   static void recordLevelResult(jint level, jint world);
-  // The level's locked successors on the world's level map become open.
+  // The level's locked successors on the world's level map become open: for each direction k
+  // s_newlyOpenedNodes[k] is the node this opened, or -1. Open and finished nodes keep their
+  // status; a link that is no level node (-2, -1, 14, or out of range) opens nothing.
   static void unlockNextLevels(jint level, jint world);
+  // Link k (0 up, 1 down, 2 left, 3 right) of node of world's level map, read from the layout
+  // tables; -1 when the map, the node or the link is not there.
+  static jint levelNodeLink(jint world, jint node, jint k);
+  // The nodes of s_mapWorld's map to which a finished path from node n is drawn: the higher
+  // open or finished neighbours of a finished node. Written into out (as far as it holds);
+  // answers the count.
+  static jint getOpenLinkedLevels(jint n, IntArray* out);
+  // The nodes whose paths from node n are revealed: those the last win opened, then n's higher
+  // neighbours that are finished already.
+  static jint listRevealTargets(jint n, IntArray* out);
+  // Every level of worlds 0..7 (0..10 with the extra worlds) has at least the grade.
+  static jboolean allLevelsAtLeast(jint minGrade, jboolean withExtraWorlds);
 
   // Allocates the progress tables (s_worldProgress int[12], s_levelStatus int[12][14], s_awards
   // int[25], s_collectibles int[s_collectibleCount]) and gives them a new game's values.

@@ -215,7 +215,7 @@ void cGameLevels::parseLevelType4(ByteArray* data) {
   for (jint i = 0; i < s->s_moverCount; ++i) put(s->s_moverState, i, -1);
   s->s_moverSequencePos = 0;
   s->s_targetsShown = s->s_targetsLeft;
-  // Scaffolding: the HUD's target counter text comes with the HUD issue (29).
+  cGameHud::setCounterText(s->s_targetsLeft);
 }
 
 void cGameLevels::parseLevelType5(ByteArray* data) {
@@ -239,7 +239,7 @@ void cGameLevels::parseLevelType5(ByteArray* data) {
     put(s->s_type5RowX, i, i * s->s_type5RowSpacing - start);
   }
   s->s_targetsShown = s->s_targetsLeft;
-  // Scaffolding: the HUD's target counter text comes with the HUD issue (29).
+  cGameHud::setCounterText(s->s_targetsLeft);
   s->s_type5ItemTimer = -1;
 }
 
@@ -266,7 +266,7 @@ void cGameLevels::parseLevelType6(ByteArray* data) {
   s->s_type6NextLine = 0;
   s->s_type6Health = kType6StartHealth;
   s->s_type6Clock = 0;
-  // Scaffolding: the HUD's target counter text comes with the HUD issue (29).
+  cGameHud::setCounterText(s->s_targetsLeft);
 }
 
 void cGameLevels::parseLevelType7(ByteArray* data) {
@@ -287,7 +287,7 @@ void cGameLevels::parseLevelType7(ByteArray* data) {
   s->s_rowsAnnounced = 0;
   s->s_targetsLeft = rows;
   s->s_targetsShown = rows;
-  // Scaffolding: the HUD's target counter text comes with the HUD issue (29).
+  cGameHud::setCounterText(s->s_targetsLeft);
 }
 
 void cGameLevels::parseLevelType8(ByteArray* data) {

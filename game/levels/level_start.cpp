@@ -212,7 +212,7 @@ void cGameLevels::initLevelStage2() {
   // The loader's earlier steps gave the launcher its place and sprite and the figures theirs.
   cGameLauncher::initShooter();
   cGameSceneActors::createSceneActors();
-  // Scaffolding: the HUD's actors come with the HUD issue (29).
+  cGameHud::createHudActors();
   // Scaffolding: the path movers' actors come with the path-movers issue (32).
 
   s->s_popupActor = released(s->s_popupActor);

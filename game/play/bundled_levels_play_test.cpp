@@ -20,6 +20,7 @@
 #include "game/levels/level_data.h"
 #include "game/play/play_phases.h"
 #include "game/play/play_tick.h"
+#include "game/play/testing/bundled_play_fixture.h"
 #include "game/play/testing/play_fixture.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
@@ -52,52 +53,18 @@ std::string withoutMissingContent(const std::string& log) {
   return rest;
 }
 
-class BundledLevelsPlayTest : public SpriteFixture {
+class BundledLevelsPlayTest : public BundledPlayFixture {
  protected:
   void SetUp() override {
-    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
-    // The archive in a folder of its own, where the saved progress may be written too.
-    std::string pattern = (std::filesystem::temp_directory_path() / "zt-levels-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    std::filesystem::copy_file("data.bar", m_folder + "/data.bar");
-    setProgramFolder(m_folder + "/");
-    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
-                              runGameStaticInitializersAfterLibrary);
-    setResourceOpener(getResourceAsStream);
-    setSleepHook([](jlong) {});
-    RuntimeFixture::SetUp();
-    cGameData::handleInitState(MSG_ENTER);
-    newCanvas(480, 640);
-    cGamePixelEffects::initPixelEffects();
-    cActor::createPool();
-    StaticClass* s = getStatics();
-    s->s_frameMs = 40;
-    s->s_collectibleCount = 15;
-    cGame::createProgressTables();
-    setPlayScreenHooks({});
+    startGame(480, 640);
+    if (IsSkipped() || HasFatalFailure()) return;
     m_startupLog = packtest::logged([] { runTarget(LOAD_STARTUP); });
   }
   void TearDown() override {
-    if (m_folder.empty()) return;
     setTickObserver(nullptr);
-    setPlayScreenHooks({});
-    SpriteFixture::TearDown();
-    setSleepHook(nullptr);
-    setResourceOpener(nullptr);
-    setProgramFolder("");
-    std::filesystem::remove_all(m_folder);
+    BundledPlayFixture::TearDown();
   }
 
-  // Loads level of world through the whole level target, as the level map starts it.
-  static int loadLevel(jint world, jint level) {
-    StaticClass* s = getStatics();
-    s->s_worldIndex = world;
-    s->s_mapWorld = world;
-    s->s_levelIndex = level;
-    s->s_retryLevel = 0;
-    return runTarget(LOAD_LEVEL);
-  }
   // One frame of the play state: the phase, the game's systems, then the launcher.
   static void frame() {
     cGamePlay::updatePlayPhase();
@@ -179,7 +146,6 @@ class BundledLevelsPlayTest : public SpriteFixture {
                                image->m_height, image->m_stride / 2));
   }
 
-  std::string m_folder;
   std::string m_startupLog;
 };
 
@@ -276,6 +242,9 @@ TEST_F(BundledLevelsPlayTest, ShotsFromThePoolWinARoundAndLoseAnother) {
     Bubble* low = lowestBubble();
     shootUp(absent[shotNo % 2], low ? low->m_px : 240, 600);
     settle();
+    // The dead line counts once the landing's half second of grace has passed (the hanging
+    // cluster sinks with every bubble that joins it, so the pile reaches it in any case).
+    for (int i = 0; i < 15 && !roundOver(); ++i) frame();
   }
   expectRoundEnd(false);
 }

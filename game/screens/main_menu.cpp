@@ -3,6 +3,7 @@
 #include "game/framework/cgame.h"
 #include "game/framework/navigation.h"
 #include "game/framework/state_machine.h"
+#include "game/screens/hud.h"
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "game/sprites/anim_player.h"
@@ -332,6 +333,7 @@ void cGameMenus::installMenus() {
   m.updateCarouselRing = updateCarouselRing;
   m.getCarouselItemRect = getCarouselItemRect;
   m.paintNextTextElement = paintNextTextElement;
+  m.computedStatistic = cGameAwards::computedStatistic;
   setMenuScreenServices(m);
   // The bars after the paint; the message boxes' own services join this table when installed.
   ScreenServices bars;

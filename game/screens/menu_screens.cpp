@@ -2,6 +2,7 @@
 // the per-frame update by type, and painting single elements by type.
 #include "game/framework/cgame.h"
 #include "game/framework/navigation.h"
+#include "game/screens/maps.h"
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "game/sprites/anim_player.h"
@@ -115,7 +116,14 @@ void cGameMenus::openMenuScreen(jint menu, jint screen) {
   switch ((*header)[kHeaderType]) {
     case LAYOUT_LEVEL_MAP:
       createLevelMapPlayers();
-      // Scaffolding: the level map's own set-up (initLevelMap) comes with the maps issue.
+      cGameMaps::initLevelMap(param(main, 13), param(main, 14));
+      break;
+    case LAYOUT_WORLD_MAP:
+      s->s_worldMapPickedWorld = s->s_mapWorld;
+      cGameMaps::initWorldMap();
+      break;
+    case LAYOUT_CHOICE_GRID:
+      cGameMaps::initChoiceGrid();
       break;
     case LAYOUT_CAROUSEL:
       disableOption(kRemovedOnCarouselA, 1);
@@ -126,8 +134,8 @@ void cGameMenus::openMenuScreen(jint menu, jint screen) {
     case LAYOUT_PAGED_GRID:
       cGame::setPagedGridSize(menu);
       break;
-    // Scaffolding: the world map, choice grid, hint list, paged picture, statistics and grid
-    // select set-ups come with their screens' issues; until then they open as plain lists.
+    // Scaffolding: the hint list, paged picture, statistics and grid select set-ups come with
+    // their screens' issues; until then they open as plain lists.
     default:
       break;
   }
@@ -152,8 +160,17 @@ void cGameMenus::updateMenuScreen() {
     case LAYOUT_PAGED_GRID:
       cGame::updatePageArrows();
       break;
-    // Scaffolding: the map, choice-grid, hint-list, paged-picture and grid-select updates come
-    // with their screens' issues.
+    case LAYOUT_LEVEL_MAP:
+      cGameMaps::updateLevelMap();
+      break;
+    case LAYOUT_WORLD_MAP:
+      cGameMaps::updateWorldMap();
+      break;
+    case LAYOUT_CHOICE_GRID:
+      cGameMaps::updateGridMenu2x2();
+      break;
+    // Scaffolding: the hint-list, paged-picture and grid-select updates come with their
+    // screens' issues.
     default:
       break;
   }
@@ -230,8 +247,17 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
       p->render();
       break;
     }
-    // Scaffolding: the level map, world map, choice grid, hint list, paged picture, statistics,
-    // grid select and paged text painters come with their screens' issues.
+    case LAYOUT_LEVEL_MAP:
+      cGameMaps::paintLevelMap();
+      break;
+    case LAYOUT_WORLD_MAP:
+      cGameMaps::paintWorldMapPlayers();
+      break;
+    case LAYOUT_CHOICE_GRID:
+      cGameMaps::paintChoiceGrid();
+      break;
+    // Scaffolding: the hint list, paged picture, statistics, grid select and paged text
+    // painters come with their screens' issues.
     default:
       break;
   }
@@ -266,7 +292,11 @@ QXLibPlayer* newMapPlayer(jint slot, jint x, jint y) {
 
 void cGameMenus::createLevelMapPlayers() {
   StaticClass* s = getStatics();
-  // Scaffolding: clearing the shared backdrop image comes with the state handlers' backdrop.
+  if (javax_microedition_lcdui_Image* b = s->s_backdropImage; b && s->s_backdropGraphics) {
+    s->s_backdropGraphics->setClip(0, 0, b->getWidth(), b->getHeight());
+    s->s_backdropGraphics->setColor(0);
+    s->s_backdropGraphics->fillRect(0, 0, b->getWidth(), b->getHeight());
+  }
   s->s_mapLayerImage = javax_microedition_lcdui_Image::createImage(s->s_screenWidth, s->s_screenHeight);
   s->s_mapLayerGraphics = s->s_mapLayerImage ? s->s_mapLayerImage->getGraphics() : nullptr;
   s->s_levelNodePlayers = newObjectArray(0, kMapNodes);
@@ -324,6 +354,15 @@ void cGameMenus::leaveMenuScreen() {
       s->s_levelInfoPlayerB = nullptr;
       s->s_mapLayerImage = nullptr;
       s->s_mapLayerGraphics = nullptr;
+      break;
+    case LAYOUT_WORLD_MAP:
+      s->s_worldMapWorldPlayer = nullptr;
+      s->s_worldMapOverlayPlayer = nullptr;
+      break;
+    case LAYOUT_CHOICE_GRID:
+      if (ObjectArray* cells = s->s_gridMenuCells) {
+        for (jint i = 0; i < cells->m_length; ++i) (*cells)[i] = nullptr;
+      }
       break;
     default:
       break;

@@ -3,6 +3,8 @@
 #include "game/framework/cgame.h"
 #include "game/framework/game_data.h"
 #include "game/play/play_services.h"
+#include "game/screens/hud.h"
+#include "game/screens/maps.h"
 #include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
@@ -34,6 +36,27 @@ void cGameScreens::openBox(jint textId) {
   getStatics()->s_pendingTransition = kTransitionOpenBox;
   openQuestionBox(textId, 0, 1);
 }
+
+void cGameScreens::loadRoad(jint first, jint second, jint state) {
+  StaticClass* s = getStatics();
+  s->s_pendingTransition = kTransitionLoad;
+  s->s_loadTarget = first;
+  if (second < 0) {
+    s->s_targetState = state;
+    return;
+  }
+  s->s_targetState = STATE_LOADING;
+  s->s_nextLoadTarget = second;
+  s->s_nextTargetState = state;
+}
+
+void cGameScreens::goLoading(jint first, jint second, jint state) {
+  loadRoad(first, second, state);
+  getStatics()->s_pendingTransition = kTransitionNone;
+  goState(STATE_LOADING);
+}
+
+bool cGameScreens::hasHandler(jint state) { return stateHandler(state) != nullptr; }
 
 void cGameScreens::startOpeningTransition() {
   StaticClass* s = getStatics();
@@ -88,6 +111,7 @@ void cGameScreens::installScreens() {
   setStateHandler(STATE_INFO_OVER_GAME, handleInfoOverGameState);
   setStateHandler(STATE_PLAY, handlePlayState);
   setStateHandler(STATE_TEXT_SCROLL, handleTextScrollState);
+  cGameMaps::installMaps();
   ScreenServices services;
   services.updateMessageBox = updateMessageBox;
   services.paintMessageBoxContent = paintMessageBoxContent;
@@ -115,6 +139,8 @@ void cGameScreens::installScreens() {
   hooks.releaseScreenPlayers = cGameMenus::releaseScreenPlayers;
   hooks.releaseTemplatePlayers = cGameMenus::releaseTemplatePlayers;
   setPlayScreenHooks(hooks);
+  // The HUD, the banners, the popups, the awards and the results panel.
+  cGameHudScreens::install();
 }
 
 // ---- the scaffolding of the screens' neighbours ----

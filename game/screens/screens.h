@@ -101,6 +101,13 @@ struct cGameScreens {
   static void goState(jint state);
   static void closeToState(jint state);
   static void openBox(jint textId);
+  // load first, second to state: the loading state runs load first after the closing transition,
+  // then load second (none when second is -1), then enters state. goLoading is the same road
+  // entered at once, without the closing transition.
+  static void loadRoad(jint first, jint second, jint state);
+  static void goLoading(jint first, jint second, jint state);
+  // The handler of state is installed: a road to a screen that is not built yet is refused.
+  static bool hasHandler(jint state);
   // Stops the sound and plays sound once, when the sound is on / the music when it is on.
   static void playMenuSound(jint sound);
   static void playMusic(jint music);

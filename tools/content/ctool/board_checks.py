@@ -30,7 +30,30 @@ SLOTS = {
     38: (79, 2, "wall hits", 1, [], {0: 1, 1: 1}, {}),
     39: (79, 3, "look-change overlay", 1, [], {0: 10, 2: 3, 4: 10}, {}),
     56: (87, 3, "field frame", 1, [1], {}, {1: 7}),
+    # The level sprites of the moving clusters (pack 95).
+    26: (95, 0, "chains and hooks", 1, [0, 2, 3, 4], {0: 1, 1: 1, 4: 1}, {0: 1}),
+    41: (95, 1, "ring wreath", 1, [], {0: 1, 1: 1}, {}),
+    42: (95, 2, "ring slots", 8, [], {a: 1 for a in [*range(6), *range(7, 13), *range(14, 20)]}, {}),
+    43: (95, 3, "growing rings' vine", 1, [1], {0: 1, 1: 1, 2: 1}, {}),
+    44: (95, 4, "sign-row figure", 1, [], {**{a: 1 for a in range(18)}, 21: 1, 22: 1}, {}),
+    51: (95, 5, "sign post", 1, [], {0: 1, 1: 1}, {}),
+    45: (95, 6, "carrying figure", 1, [], {a: 1 for a in range(16)}, {}),
 }
+
+# slot: (animations, rectangles every frame they show must name): the rectangles the game reads
+# from the frame an actor shows at the moment (where a cluster sits, what a shot hits).
+ANIM_RECTS = {
+    41: ([0, 1], 2),
+    43: ([0, 1, 2], 1),
+    44: (list(range(18)), 1),
+    51: ([0, 1], 1),
+    45: (list(range(16)), 4),
+}
+
+# The carrying figure's throws: the left figure's (0..2) must bring the hand (rectangle 0) left
+# of the figure, the right figure's (8..10) right of it, or a caught bubble is never thrown.
+THROWS = {0: lambda x: x < 0, 1: lambda x: x < 0, 2: lambda x: x < 0,
+          8: lambda x: x >= 1, 9: lambda x: x >= 1, 10: lambda x: x >= 1}
 
 
 def _load(archive, constants, slot):
@@ -59,10 +82,52 @@ def check_slot(loaded, slot, what):
     for f, count in rects.items():
         if f >= len(loaded.frames) or len(loaded.frames[f].rects) < count:
             raise ContentError(f"{what}: frame {f} needs rectangles 0..{count - 1}")
+    if slot in ANIM_RECTS:
+        _check_anim_rects(loaded, slot, what)
+    if slot == 43:
+        _check_vine(loaded, what)
+    if slot == 45:
+        _check_throws(loaded, what)
     if slot == 25:
         _check_bubble_sizes(loaded, what)
     if slot == 56:
         _check_field(loaded, what)
+
+
+def _aframe_rect(loaded, af, k):
+    """Rectangle k of the frame an animation frame shows, as the game reads it with the
+    animation frame's flip and offset."""
+    x, y, w, h = loaded.frames[af.frame].rects[k]
+    if af.flags & 1:
+        x = -(x + w)
+    if af.flags & 2:
+        y = -(y + h)
+    return x + af.x, y + af.y, w, h
+
+
+def _check_anim_rects(loaded, slot, what):
+    anims, count = ANIM_RECTS[slot]
+    for a in anims:
+        for n, af in enumerate(loaded.anims[a]):
+            if af.frame >= len(loaded.frames) or len(loaded.frames[af.frame].rects) < count:
+                raise ContentError(f"{what}: animation {a} step {n} shows a frame without "
+                                   f"rectangles 0..{count - 1}")
+
+
+def _check_vine(loaded, what):
+    height = loaded.bounds[1][3]
+    for a in (0, 1, 2):
+        for af in loaded.anims[a]:
+            if _aframe_rect(loaded, af, 0)[1] != height:
+                raise ContentError(f"{what}: animation {a} must hang the cluster at the vine's "
+                                   f"height ({height} px, rectangle 0)")
+
+
+def _check_throws(loaded, what):
+    for a, past in THROWS.items():
+        if not any(past(_aframe_rect(loaded, af, 0)[0]) for af in loaded.anims[a]):
+            raise ContentError(f"{what}: the throw of animation {a} never swings the hand "
+                               "(rectangle 0) past the figure, so a caught bubble would stay held")
 
 
 def _centred_within(box, size):

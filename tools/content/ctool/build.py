@@ -19,7 +19,9 @@ The manifest (archive.toml in the content folder) names the sources:
     fonts = "fonts/x.toml"           the character map, then one entry per font
     sprites = "sprites/x.toml"       one sprite per [[sprite]], then their decoded pixels
     effects = "effects/x.toml"       the effect definitions, then the three particle sprites
-    drawn = "sprites/x.toml"         one sprite painted by a recipe of board_art.py
+    drawn = "sprites/x.toml"         one sprite painted by a recipe of board_art.py; with
+                                     sprite = "<table>", the table of that name painted by a
+                                     recipe of bunch_art.py
     gamedata = "game_data.toml"      table = "<name>": the entries of one game-data table
                                      (ctool/game_data.py); levels = "levels/levels.toml" checks
                                      the tutorials against the tutorial levels
@@ -28,6 +30,8 @@ The manifest (archive.toml in the content folder) names the sources:
                                      themes = "themes.toml" checks every listed theme has effects
     artwork = "sprites/x.toml"       sprite = "<name>": one painted sprite (ctool/artwork.py)
     screens = "screens/x.toml"       one painted screen sprite: sprite = its table's name
+    hud = "sprites/x.toml"           part = "frame", "dead_line" or "results_banner": the HUD's
+                                     sprites and the results background (ctool/hud_art.py)
     empty = true                     an empty entry
     compress = true                  store the entry LZMA-compressed (optional)
 """
@@ -44,6 +48,7 @@ from . import effects
 from . import game_data, scenery
 from . import artwork
 from . import layouts
+from . import hud_art
 from .errors import ContentError
 
 MANIFEST = "archive.toml"
@@ -85,7 +90,7 @@ def _normalise(node):
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
     kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
-             "gamedata", "scenery", "artwork", "layouts", "screens", "empty")
+             "gamedata", "scenery", "artwork", "layouts", "screens", "hud", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -138,7 +143,8 @@ def _pack_entries(src, definition, what):
         return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "drawn":
         data, check = drawn_entry.build_entry(src.toml(definition["drawn"], what),
-                                              f"{what} ({definition['drawn']})")
+                                              f"{what} ({definition['drawn']})",
+                                              definition.get("sprite"))
         return [(pack.Entry(data, compress), check)]
     if kind == "gamedata":
         defn = src.toml(definition["gamedata"], what)
@@ -166,6 +172,10 @@ def _pack_entries(src, definition, what):
         data, check = screen_art.build_screen_sprite(src.toml(definition["screens"], what),
                                                      definition.get("sprite"), what)
         return [(pack.Entry(data, compress), check)]
+    if kind == "hud":
+        built = hud_art.build(src.toml(definition["hud"], what), definition.get("part"),
+                              f"{what} ({definition['hud']})")
+        return [(pack.Entry(data, compress), check) for data, check in built]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
     return [(pack.Entry(b"", False), None)]

@@ -1,12 +1,19 @@
-"""One pack entry holding a sprite painted by a recipe (board_art.py): drawn, encoded, read back
-with the game's rules and compared with what was drawn."""
+"""One pack entry holding a sprite painted by a recipe (board_art.py, or bunch_art.py for a
+table of a source picked by name): drawn, encoded, read back with the game's rules and compared
+with what was drawn."""
 
-from . import board_art, sprite
+from . import board_art, bunch_art, sprite
+from .errors import ContentError
 
 
-def build_entry(defn, what):
+def build_entry(defn, what, table=None):
     """(entry bytes, check of the bytes read back) for a drawn-sprite source."""
-    spr = board_art.build(defn, what).to_sprite()
+    if table is not None:
+        if not isinstance(defn.get(table), dict):
+            raise ContentError(f"{what}: the source has no table {table!r}")
+        spr = bunch_art.build(defn[table], f"{what} {table}").to_sprite()
+    else:
+        spr = board_art.build(defn, what).to_sprite()
     data = sprite.encode(spr, what)
     sprite.check_read_back(spr, data, what)
 

@@ -47,6 +47,11 @@ SCANNED_BUNCH_TYPES = {1, 2, 3, 5, 6, 7, 9, 11}
 PERIOD_BUNCH_TYPES = {4, 7}
 BUNCH_RING_GROWER = 3          # its ring period divides by level parameter 11
 BUNCH_WHEEL, BUNCH_SPUN, BUNCH_HEAP, BUNCH_TRACK, BUNCH_DROPPING = 6, 8, 12, 14, 15
+# The carrying figure's end event (69) is also the bosses' recovery event: no boss level has one.
+BUNCH_CARRIED = 5
+# Every bunch type a level grid places appears in some bundled level (the heap only with the
+# jumper boss, the track links only in level type 8).
+GRID_BUNCH_TYPES = set(range(16)) - {BUNCH_HEAP, BUNCH_TRACK}
 # Kinds a level may hold: 11, 41 and 42 are none, 37 and 38 come from the collectible flags.
 VALID_KINDS = set(range(0, 44)) - {11, 37, 38, 41, 42}
 COLOURED_KIND_BASES = (0, 14, 21, 29)      # colours, colour bombs, paints, walkers
@@ -388,6 +393,9 @@ def _check_boss(ck, boss):
     if level.type not in (0, 1):
         ck.fail(f"boss {boss} needs a grid level of type 0 (or type 1 for the orbiting boss)")
     bunches = level.block.bunches if level.type == 0 else []
+    if any(b.type == BUNCH_CARRIED for b in bunches):
+        ck.fail("a carried bunch (type 5) cannot be in a boss level: its figure's end event is "
+                "the boss's recovery event")
     if boss in (0, 4):
         ok = any(b.type == BUNCH_WHEEL and any((c.col, c.row) == (0, 0) for c in b.bubbles)
                  and sum(1 for c in b.bubbles if c.row == 0) >= 3 for b in bunches)
@@ -481,6 +489,10 @@ def _check_game(worlds, bosses):
     missing = set(range(lf.LEVEL_TYPES)) - {lv.type for _, _, lv in levels}
     if missing:
         raise ContentError(f"levels: no level of type {', '.join(map(str, sorted(missing)))}")
+    placed = {b.type for _, _, lv in levels if lv.type in (0, 3) for b in lv.block.bunches}
+    missing = GRID_BUNCH_TYPES - placed
+    if missing:
+        raise ContentError(f"levels: no level places bunch type {', '.join(map(str, sorted(missing)))}")
     found = {lv.collectible for _, _, lv in levels if lv.collectible >= 0}
     if found != set(range(COLLECTIBLES)):
         raise ContentError(f"levels: collectibles {sorted(set(range(COLLECTIBLES)) - found)} are in no level")
