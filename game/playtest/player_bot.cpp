@@ -15,6 +15,7 @@
 #include "game/play/play_phases.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/anim_player.h"
+#include "game/screens/maps.h"
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "platform/desktop/input_map.h"
@@ -69,6 +70,8 @@ constexpr jint kItemToMainMenu = 224;
 constexpr jint kShotsBeforeIntent = 2;
 // Frames between a shot and the next: the flight across the field and the pops.
 constexpr uint32_t kShotGapFrames = 30;
+// Frames a screen of the round's end is given to go on with the fire key before it is tapped.
+constexpr uint32_t kKeyFramesBeforeTap = 100;
 // Load targets of the roads into a level: the menus' resources released (from the main menu) or
 // the level map's (from the level map), then the level.
 constexpr jint kLoadLeaveMenus = 25;
@@ -159,6 +162,7 @@ void PlayerBot::onStateUpdate(jint state) {
     note("stuck on state " + std::to_string(state) + ", phase " + std::to_string(s->s_playPhase));
     if (m_inLevel) {
       m_outcomes.back().note = "stuck on state " + std::to_string(state);
+      m_outcomes.back().givenUp = true;
       finishLevel();
     }
     m_done = true;
@@ -236,12 +240,12 @@ void PlayerBot::onBoxFrame() {
 }
 
 void PlayerBot::startNextLevel(jint fromState) {
-  StaticClass* s = getStatics();
   if (m_inLevel) {
     // Back from a round: the attempt was lost when no win ended it.
     LevelOutcome& o = m_outcomes.back();
-    if (o.won || o.skipped || o.attempts >= m_settings.attempts || !o.note.empty() ||
-        o.ref.intent == Intent::Lose) {
+    const bool planned = (o.ref.intent == Intent::Lose && o.attempts > 0) ||
+                         (o.ref.intent == Intent::LeaveToMenu && m_intentDone);
+    if (o.won || o.skipped || o.givenUp || o.attempts >= m_settings.attempts || planned) {
       finishLevel();
     }
   }
@@ -261,8 +265,69 @@ void PlayerBot::startNextLevel(jint fromState) {
     m_inLevel = true;
     m_attemptStartMs = m_clockMs;
   }
-  (void)s;
+  // On the level map of the level's world the figure walks to the level's node and the map
+  // starts it; anywhere else the level is started by the road the map would take.
+  if (fromState == STATE_LEVEL_MAP && g_real[STATE_LEVEL_MAP] &&
+      m_outcomes.back().ref.world == getStatics()->s_mapWorld) {
+    if (walkTheMap()) return;
+  }
   startLevel(fromState);
+}
+
+bool PlayerBot::walkTheMap() {
+  StaticClass* s = getStatics();
+  LevelOutcome& o = m_outcomes.back();
+  if (s->s_mapCursorMove != MAP_AT_REST || s->s_mapPhase != MAP_PHASE_NORMAL) return true;
+  const jint goal = o.ref.level + 1;
+  const jint at = s->s_mapSelectedLevel;
+  const jint world = s->s_mapWorld;
+  if (at == goal) {
+    cGameMath::seedRandom((jlong)m_settings.seed * 1000003 + o.attempts * 7919 + o.ref.world * 131 +
+                          o.ref.level);
+    note("level " + std::to_string(o.ref.world) + "-" + std::to_string(o.ref.level) + " attempt " +
+         std::to_string(o.attempts + 1) + ", chosen on the level map");
+    m_roundLive = false;
+    m_pauseGoal = PauseGoal::None;
+    m_intentDone = false;
+    m_lastShots = 0;
+    tapKey(KEY_CODE_FIRE);
+    m_waitUntil = now() + kSettleFrames;
+    return true;
+  }
+  // The shortest walk over the links the map lets the figure follow (forward onto an open node
+  // from a finished one, back onto a finished node).
+  auto follows = [&](jint from, jint to) {
+    if (to < 0 || to >= LEVEL_NODE_COUNT || from < 0 || from >= LEVEL_NODE_COUNT) return false;
+    const jint a = statusAt(world, from), b = statusAt(world, to);
+    return (b >= -1 && to > from && a >= 0) || (b >= 0 && to < from && a >= -1);
+  };
+  jint firstStep[LEVEL_NODE_COUNT];
+  bool seen[LEVEL_NODE_COUNT] = {};
+  std::vector<jint> queue = {at};
+  if (at < 0 || at >= LEVEL_NODE_COUNT) return false;
+  seen[at] = true;
+  firstStep[at] = -1;
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const jint node = queue[q];
+    for (jint d = 0; d < 4; ++d) {
+      const jint next = cGameMaps::getElementLink(node, d);
+      if (!follows(node, next) || seen[next]) continue;
+      seen[next] = true;
+      firstStep[next] = node == at ? d : firstStep[node];
+      queue.push_back(next);
+    }
+  }
+  if (!seen[goal]) {
+    note("level " + std::to_string(o.ref.world) + "-" + std::to_string(o.ref.level) +
+         " cannot be reached on the level map from node " + std::to_string(at));
+    o.note = "not reachable on the level map";
+    return false;
+  }
+  static constexpr jint kDirectionKeys[4] = {KEY_CODE_UP, KEY_CODE_DOWN, KEY_CODE_LEFT,
+                                             KEY_CODE_RIGHT};
+  tapKey(kDirectionKeys[firstStep[goal]]);
+  m_waitUntil = now() + 6;
+  return true;
 }
 
 void PlayerBot::startLevel(jint fromState) {
@@ -371,8 +436,22 @@ void PlayerBot::playFrame() {
   }
   if (phase >= PHASE_ROUND_END) {
     if (m_roundLive) roundEnded();
+    if (phase != m_endPhase) {
+      m_endPhase = phase;
+      m_endPhaseSince = now();
+    }
     if (now() >= m_waitUntil) {
-      tapKey(KEY_CODE_FIRE);  // the results wait for a key
+      // The end of a round waits for the player: the fire key first; a screen that has not gone
+      // on after a while is tapped (the way a player with the pen would).
+      if (now() - m_endPhaseSince < kKeyFramesBeforeTap) {
+        tapKey(KEY_CODE_FIRE);
+      } else {
+        if (m_tappedPhase != phase) {
+          m_tappedPhase = phase;
+          note("play phase " + std::to_string(phase) + " did not go on with the fire key: tapped the screen");
+        }
+        tapPen(kGameScreenWidth / 2, 320);
+      }
       m_waitUntil = now() + 12;
     }
   }
@@ -418,7 +497,10 @@ void PlayerBot::giveUpRound() {
   m_attemptStartMs = m_clockMs;
   m_roundLive = false;
   const bool leave = o.attempts >= m_settings.attempts;
-  if (leave) o.note = "no win within the game-time budget";
+  if (leave) {
+    o.note = "no win within the game-time budget";
+    o.givenUp = true;
+  }
   pause(leave ? PauseGoal::LeaveLevel : PauseGoal::Restart);
 }
 

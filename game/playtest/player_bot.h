@@ -56,6 +56,7 @@ struct LevelOutcome {
   jint statusAfter = -3;
   jint nextStatusAfter = -3;
   bool skipped = false;      // left unplayed: its mechanics are not there yet
+  bool givenUp = false;      // stuck, or no win within the budget of every attempt
   std::string note;          // why a level was given up or skipped
 };
 
@@ -113,6 +114,9 @@ class PlayerBot {
   void note(const std::string& line);
   void startNextLevel(jint fromState);
   void startLevel(jint fromState);
+  // One step of the walk to the level's node on the level map; false when the map cannot take
+  // the figure there.
+  bool walkTheMap();
   void playFrame();
   void boxFrame();
   void roundEnded();
@@ -143,6 +147,9 @@ class PlayerBot {
   jint m_prevPhase = -1;
   jint m_lastQuestion = -1;
   uint32_t m_lastShotFrame = 0;
+  jint m_endPhase = -1;          // the phase of the round's end the bot is waiting on
+  uint32_t m_endPhaseSince = 0;
+  jint m_tappedPhase = -1;       // the last phase that needed a tap
   int64_t m_attemptStartMs = 0; // s_levelTime is per round; this counts the game clock
   int64_t m_clockMs = 0;
   jint m_lastShots = 0;

@@ -61,7 +61,7 @@ void playAndCheck(GameFixture& fixture, HostRun (GameFixture::*play)(ScriptedDes
   EXPECT_TRUE(bot.finished()) << bot.journal();
   EXPECT_EQ(bot.outcomes().size(), plan.size()) << bot.journal();
   std::printf("%d won, %d skipped of %zu\n", won, skipped, plan.size());
-  if (::testing::Test::HasFailure()) std::printf("%s", bot.journal().c_str());
+  if (::testing::Test::HasFailure() || getenv("ZT_BOT_JOURNAL")) std::printf("%s", bot.journal().c_str());
 }
 
 TEST_P(PlayThroughTest, EveryPlayableLevelOfTheWorldIsWon) {

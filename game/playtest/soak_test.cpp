@@ -131,13 +131,20 @@ class SoakTest : public GameFixture {
 };
 
 void expectNoGrowth(const std::vector<Census>& census) {
-  ASSERT_GE(census.size(), 3u);
   for (size_t k = 0; k < census.size(); ++k) std::printf("cycle %zu: %s\n", k, show(census[k]).c_str());
-  // The first cycle loads what stays for the session; from the second on nothing may grow. The
-  // bytes move by a few hundred with the lengths of the texts built in a round (scores, times);
-  // a leak of one object a cycle shows in the count of objects.
-  const Census& base = census[1];
-  for (size_t k = 2; k < census.size(); ++k) {
+  // The first two cycles load what stays for the session (the second meets a few paths the
+  // first did not, a retried round among them); from the third on nothing may grow. The bytes
+  // move by a few hundred with the lengths of the texts built in a round (scores, times); a leak
+  // of one object a cycle shows in the count of objects.
+  ASSERT_GE(census.size(), 4u);
+  Census base = census[1];
+  const Census& second = census[2];
+  base.objectBytes = std::max(base.objectBytes, second.objectBytes);
+  base.bufferBytes = std::max(base.bufferBytes, second.bufferBytes);
+  base.objects = std::max(base.objects, second.objects);
+  base.actors = std::max(base.actors, second.actors);
+  base.players = std::max(base.players, second.players);
+  for (size_t k = 3; k < census.size(); ++k) {
     SCOPED_TRACE("cycle " + std::to_string(k));
     EXPECT_LE(census[k].objectBytes, base.objectBytes + 2048);
     EXPECT_LE(census[k].bufferBytes, base.bufferBytes + 8192);
