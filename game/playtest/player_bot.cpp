@@ -76,6 +76,9 @@ constexpr uint32_t kKeyFramesBeforeTap = 100;
 // the level map's (from the level map), then the level.
 constexpr jint kLoadLeaveMenus = 25;
 constexpr jint kLoadLeaveLevelMap = 18;
+// The world map's road into a level map: its resources released, the level map's loaded.
+constexpr jint kLoadLeaveWorldMap = 21;
+constexpr jint kLoadLevelMap = 6;
 // Worlds with a level map.
 constexpr jint kMapWorlds = 8;
 // Frames a screen is given to settle (its opening transition) before the bot acts on it.
@@ -190,6 +193,16 @@ void PlayerBot::onStateUpdate(jint state) {
     case STATE_LEVEL_MAP:
       if (now() >= m_waitUntil) startNextLevel(state);
       break;
+    case STATE_CHARACTER_CHOICE:
+      // The choice the cursor stands on (a new game's first figure).
+      if (m_inLevel && now() >= m_waitUntil) {
+        tapKey(KEY_CODE_FIRE);
+        m_waitUntil = now() + 20;
+      }
+      break;
+    case STATE_WORLD_MAP:
+      if (m_inLevel && now() >= m_waitUntil) worldMapFrame();
+      break;
     case STATE_PLAY:
       playFrame();
       break;
@@ -264,6 +277,18 @@ void PlayerBot::startNextLevel(jint fromState) {
     m_outcomes.push_back(o);
     m_inLevel = true;
     m_attemptStartMs = m_clockMs;
+    m_intentDone = false;
+    m_pauseGoal = PauseGoal::None;
+    m_roundLive = false;
+  }
+  // From the main menu a level of a world with a level map is reached through the menus: the
+  // game continued (or a new one begun, through the character choice), the world map, the
+  // level map.
+  if (fromState == STATE_MAIN_MENU && g_real[STATE_MAIN_MENU] &&
+      m_outcomes.back().ref.world < kMapWorlds) {
+    const jint item = getStatics()->s_mapWorld == -1 ? ITEM_NEW_GAME : ITEM_CONTINUE;
+    if (chooseMenuItem(item)) return;
+    note("no item " + std::to_string(item) + " on the main menu");
   }
   // On the level map of the level's world the figure walks to the level's node and the map
   // starts it; anywhere else the level is started by the road the map would take.
@@ -272,6 +297,46 @@ void PlayerBot::startNextLevel(jint fromState) {
     if (walkTheMap()) return;
   }
   startLevel(fromState);
+}
+
+bool PlayerBot::chooseMenuItem(jint item) {
+  const jint on = cGameMenus::selectedItem();
+  if (on == item) {
+    m_lastMenuItem = -1;
+    m_menuTurns = 0;
+    tapKey(KEY_CODE_FIRE);
+    m_waitUntil = now() + kSettleFrames;
+    return true;
+  }
+  if (on == m_lastMenuItem && ++m_menuTurns > 2) return false;  // looked both ways: not there
+  if (on == m_lastMenuItem) m_menuUp = !m_menuUp;
+  m_lastMenuItem = on;
+  tapKey(m_menuUp ? KEY_CODE_UP : KEY_CODE_DOWN);
+  m_waitUntil = now() + kSettleFrames;  // the carousel turns before the next move
+  return true;
+}
+
+void PlayerBot::worldMapFrame() {
+  StaticClass* s = getStatics();
+  if (s->s_worldMapMarkerState != WORLDMAP_AT_REST) return;
+  const LevelRef r = m_outcomes.back().ref;
+  if (s->s_mapWorld == r.world) {
+    tapKey(KEY_CODE_FIRE);
+  } else {
+    // A world the figure cannot pick (not reached yet in this game): its level map opens by the
+    // road the world map takes.
+    note("world " + std::to_string(r.world) + " is not picked on the world map (at " +
+         std::to_string(s->s_mapWorld) + "): its level map is opened by the world map's road");
+    s->s_worldIndex = r.world;
+    s->s_mapWorld = r.world;
+    s->s_returnState = STATE_WORLD_MAP;
+    s->s_loadTarget = kLoadLeaveWorldMap;
+    s->s_targetState = STATE_LOADING;
+    s->s_nextLoadTarget = kLoadLevelMap;
+    s->s_nextTargetState = STATE_LEVEL_MAP;
+    cGameScreens::goState(STATE_LOADING);
+  }
+  m_waitUntil = now() + kSettleFrames;
 }
 
 bool PlayerBot::walkTheMap() {

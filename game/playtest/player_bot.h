@@ -117,6 +117,12 @@ class PlayerBot {
   // One step of the walk to the level's node on the level map; false when the map cannot take
   // the figure there.
   bool walkTheMap();
+  // Moves the main menu's selection to item and chooses it; false when the menu has no item.
+  bool chooseMenuItem(jint item);
+  void worldMapFrame();
+  jint m_lastMenuItem = -1;
+  int m_menuTurns = 0;
+  bool m_menuUp = false;
   void playFrame();
   void boxFrame();
   void roundEnded();
