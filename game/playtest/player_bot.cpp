@@ -452,6 +452,10 @@ void PlayerBot::playFrame() {
         return;
       }
     }
+    // A picture of the play screen after the round's fourth shot, on request.
+    if (s->s_shotsFired == 4 && m_lastShots == 3) {
+      if (const char* png = getenv("ZT_BOT_PLAY_PNG")) m_desktop.writeLastFrame(png);
+    }
     if (s->s_shotsFired != m_lastShots) {
       m_lastShots = s->s_shotsFired;
       m_lastProgress = m_lastShotFrame = now();

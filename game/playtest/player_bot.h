@@ -17,6 +17,9 @@
 // through the wall bounces to the first bubble it touches (the board's contact distance), and the
 // shot that lands next to the largest group of its own colour is taken; colours the player cannot
 // see (hidden bubbles) never count.
+//
+// For a look at what the bot saw: ZT_BOT_PLAY_PNG=<file> writes the frame after a round's fourth
+// shot, ZT_BOT_GIVE_UP_PNG=<file> the frame at which a round ran out of its game-time budget.
 #pragma once
 
 #include <cstdint>
