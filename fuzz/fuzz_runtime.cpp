@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/resource_archive.h"
 #include "runtime/array.h"
+#include "runtime/constants.h"
 #include "runtime/exception.h"
 #include "runtime/gc.h"
 #include "runtime/heap.h"
@@ -206,6 +207,19 @@ Bytes buildArchive(const std::vector<NamedFile>& entries) {
     offset += e.second.size();
   }
   for (const NamedFile& e : entries) out.insert(out.end(), e.second.begin(), e.second.end());
+  return out;
+}
+
+Bytes storedEntry(const Bytes& content) {
+  Bytes entry = {0};
+  entry.insert(entry.end(), content.begin(), content.end());
+  return entry;
+}
+
+std::string constantText(int number) {
+  String* s = getConstString(number);
+  std::string out;
+  for (jint i = 0; s && i < s->length(); ++i) out += (char)s->charAt(i);
   return out;
 }
 

@@ -51,6 +51,10 @@ Bytes buildArchive(const std::vector<NamedFile>& entries);
 
 // A resource pack of one part holding the encoded entries (flag byte and content each).
 Bytes buildPack(const std::vector<Bytes>& entries);
+// One stored (uncompressed) entry of a pack: the flag byte 0, then the content.
+Bytes storedEntry(const Bytes& content);
+// The text of string constant number (empty when there is none), for the names of the packs.
+std::string constantText(int number);
 
 // A new runtime array or string over the bytes (null when the heap is exhausted).
 ByteArray* newByteArrayOf(const uint8_t* data, size_t size);

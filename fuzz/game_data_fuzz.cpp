@@ -18,18 +18,8 @@
 
 namespace {
 
-std::string constantText(jint number) {
-  String* s = getConstString(number);
-  std::string out;
-  for (jint i = 0; s && i < s->length(); ++i) out += (char)s->charAt(i);
-  return out;
-}
-
-fuzz::Bytes stored(const fuzz::Bytes& content) {
-  fuzz::Bytes entry = {0};
-  entry.insert(entry.end(), content.begin(), content.end());
-  return entry;
-}
+using fuzz::constantText;
+const auto& stored = fuzz::storedEntry;
 
 }  // namespace
 

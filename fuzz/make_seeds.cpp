@@ -299,9 +299,18 @@ void recordStoreSeeds() {
   writeSeed("record_store", "no-index", {});
 }
 
-// Progress records (264 bytes with 15 collectibles; layout in game/framework/progress.h) and
-// options records.
-void progressSeeds() {
+// The saved progress (264 bytes with the 15 collectibles of the game) and the options record:
+// blank, every byte set, cut short, and options of the wrong length.
+void savedProgressSeeds() {
+  writeSeed("saved_progress", "blank", joinParts({Bytes(264, 0), {1}}));
+  writeSeed("saved_progress", "all-set", joinParts({Bytes(264, 0xFF), {0}}));
+  writeSeed("saved_progress", "cut-short", joinParts({Bytes(40, 1), {1, 1}}));
+  writeSeed("saved_progress", "nothing", joinParts({{}, {}}));
+}
+
+// More saved progress: records a game can write (a new game's, one with levels won; layout in
+// game/framework/progress.h) and the same with one value out of its range.
+void savedProgressGameSeeds() {
   Bytes fresh(264, 0);
   fresh[0] = 0xFF;                                       // no map world
   for (int w = 0; w < 12; ++w) fresh[1 + w] = 0xFE;      // no world reached
@@ -319,17 +328,17 @@ void progressSeeds() {
   played[209] = 0x40;             // a score
   played[232] = 0x10;             // time played
   const Bytes optionsOn = {1}, optionsOff = {0};
-  writeSeed("progress", "fresh", joinParts({fresh, optionsOn}));
-  writeSeed("progress", "played", joinParts({played, optionsOff}));
-  writeSeed("progress", "short", joinParts({Bytes(played.begin(), played.begin() + 100), optionsOn}));
-  writeSeed("progress", "long", joinParts({cat(played, Bytes(40, 3)), Bytes{1, 1}}));
+  writeSeed("saved_progress", "game-fresh", joinParts({fresh, optionsOn}));
+  writeSeed("saved_progress", "game-played", joinParts({played, optionsOff}));
+  writeSeed("saved_progress", "game-short", joinParts({Bytes(played.begin(), played.begin() + 100), optionsOn}));
+  writeSeed("saved_progress", "game-long", joinParts({cat(played, Bytes(40, 3)), Bytes{1, 1}}));
   Bytes badWorld = played;
   badWorld[13] = 99;
-  writeSeed("progress", "world-out-of-range", joinParts({badWorld, {}}));
+  writeSeed("saved_progress", "game-world-out-of-range", joinParts({badWorld, {}}));
   Bytes badStatus = played;
   badStatus[41 + 20] = 0x70;
-  writeSeed("progress", "status-out-of-range", joinParts({badStatus, Bytes{2}}));
-  writeSeed("progress", "empty", joinParts({{}, {}}));
+  writeSeed("saved_progress", "game-status-out-of-range", joinParts({badStatus, Bytes{2}}));
+  writeSeed("saved_progress", "game-empty", joinParts({{}, {}}));
 }
 
 void lzmaSeeds(const std::vector<Bytes>& bundledCompressed) {
@@ -415,6 +424,25 @@ void gameDataSeeds() {
     all = cat(cat(all, part), Bytes(sep.begin(), sep.end()));
   }
   writeSeed("game_data", "small-tables", all);
+}
+
+// The tutorial scripts entry: the bundled one, one step per pair count from none to more than
+// the tables hold, and counts that the entry cannot hold.
+void tutorialSeeds(const std::vector<Bytes>& bundled) {
+  for (size_t i = 0; i < bundled.size(); ++i) writeSeed("tutorial", "bundled-" + std::to_string(i), bundled[i]);
+  auto le = [](std::initializer_list<int> v, int width) {
+    Bytes b;
+    for (int x : v) {
+      for (int s = 0; s < 8 * width; s += 8) b.push_back((uint8_t)(x >> s));
+    }
+    return b;
+  };
+  Bytes pairs;
+  for (int i = 0; i < 20; ++i) pairs = cat(pairs, le({i % 3 == 0 ? 0 : i, 300}, 2));
+  writeSeed("tutorial", "twenty-pairs", cat(le({3, 20}, 4), pairs));
+  writeSeed("tutorial", "one-pair", cat(le({1, 1}, 4), le({7, 300}, 2)));
+  writeSeed("tutorial", "too-many", cat(le({2, 1000}, 4), pairs));
+  writeSeed("tutorial", "negative", le({1, -5}, 4));
 }
 
 void textPackSeeds(const std::vector<Bytes>& bundledTexts) {
@@ -659,11 +687,13 @@ int main(int argc, char** argv) {
   std::string fontsPackName;  // and #269 the fonts pack
   std::vector<std::string> levelPackNames;  // #0 to #11 the level packs
   std::string effectPackName;  // and #75 the effect pack
+  std::string tutorialPackName;  // and #229 the tutorial tables and scripts
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin") {
       textPackName = constantOf(bytes, 268);
       fontsPackName = constantOf(bytes, 269);
       effectPackName = constantOf(bytes, 75);
+      tutorialPackName = constantOf(bytes, 229);
       for (uint32_t world = 0; world < 12; ++world) levelPackNames.push_back(constantOf(bytes, world));
     }
   }
@@ -673,6 +703,7 @@ int main(int argc, char** argv) {
   constexpr size_t kMostPackSeedBytes = 256 * 1024;
   std::map<std::string, Bytes> packs;
   std::vector<Bytes> pngs, compressed, texts, fontsPack, testSprites, levels, sounds, effects, layouts;
+  std::vector<Bytes> tutorialEntries;
   for (const auto& [name, bytes] : entries) {
     if (name == "constants.bin" || name == "app.jad") continue;
     if (bytes.size() <= kMostPackSeedBytes) packs[name] = bytes;
@@ -687,6 +718,7 @@ int main(int argc, char** argv) {
       // The effect pack's first entry is the definitions; the others are its sprites.
       if (name == effectPackName && effects.empty()) effects.push_back(content);
       if (name == "layouts") layouts.push_back(content);
+      if (!tutorialPackName.empty() && name == tutorialPackName) tutorialEntries.push_back(content);
       if (entry[0] >= 127 && entry.size() <= kMostPackSeedBytes) compressed.push_back(entry);
       if (content.size() >= 4 && memcmp(content.data(), "RIFF", 4) == 0) sounds.push_back(content);
       if (content.size() >= 8 && memcmp(content.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
@@ -702,7 +734,8 @@ int main(int argc, char** argv) {
   descriptorSeeds(entries);
   pngSeeds(pngs);
   recordStoreSeeds();
-  progressSeeds();
+  savedProgressSeeds();
+  savedProgressGameSeeds();
   lzmaSeeds(compressed);
   packSeeds(packs);
   typedArraySeeds();
@@ -713,6 +746,9 @@ int main(int argc, char** argv) {
   spriteSeeds(testSprites);
   fontSeeds(fontsPack, testSprites);
   levelSeeds(levels);
+  // The tutorial pack's entry 1 holds the scripts.
+  if (tutorialEntries.size() > 1) tutorialEntries.erase(tutorialEntries.begin());
+  tutorialSeeds(tutorialEntries);
   effectSeeds(effects);
   wavSeeds(sounds);
   for (size_t i = 0; i < layouts.size(); ++i) writeSeed("layout", "bundled-" + std::to_string(i), layouts[i]);

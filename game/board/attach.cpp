@@ -94,7 +94,7 @@ jint wallSideDirection(Bubble* shot, Bubble* hit, jint dir) {
 
 void markTutorial(Bubble* n) {
   StaticClass* s = getStatics();
-  IntArray* marks = s->s_tutorialMarkTable;
+  BoolArray* marks = s->s_tutorialGoalReached;
   static constexpr jint kMarks[3] = {BUBBLE_FLAG_TUTORIAL_MARK0, BUBBLE_FLAG_TUTORIAL_MARK1,
                                      BUBBLE_FLAG_TUTORIAL_MARK2};
   for (jint k = 0; k < 3; ++k) {

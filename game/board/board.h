@@ -18,6 +18,9 @@ class cActor;
 struct BoardHooks {
   // Loads the grid of wave s_gridWave of the current level.
   void (*loadNextWave)() = nullptr;
+  // A bubble reached the dead line in the tutorial: the step's failure message (none when
+  // empty: the tutorial then just goes on).
+  void (*showTutorialMessage)() = nullptr;
   // The HUD, the play banners and the popups, which the screens own and install; until then
   // nothing is shown (see cGameHud).
   void (*createHudActors)() = nullptr;

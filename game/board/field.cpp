@@ -3,15 +3,18 @@
 #include "game/board/board.h"
 #include "game/board/launcher.h"
 #include "game/framework/game_math.h"
+#include "game/framework/text_pack.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/asprite.h"
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
+#include "runtime/lang.h"
 #include "runtime/log.h"
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
+#include "runtime/string.h"
 
 namespace {
 
@@ -29,8 +32,18 @@ void paintBossLine() {}
 void paintBossEffects() {}
 // Scaffolding: the special slots' effects come with the special slots.
 void paintSpecialSlotEffects() {}
-// Scaffolding: the notice of level type 2 comes with level type 2.
-void paintLevelType2Notice() {}
+// The stage notice of level type 2: game text 227, blinking every 256 ms, at the screen's
+// centre while its time runs.
+void paintLevelType2Notice() {
+  StaticClass* s = getStatics();
+  if (s->s_levelType != 2 || s->s_roundOver || s->s_type2NoticeMs <= 0) return;
+  if ((java_lang_System::currentTimeMillis() & 0x100) == 0) return;
+  ASprite* font = cGameSprites::spriteAt(4);
+  String* text = cGameTexts::getString(227);
+  if (!font || !text || !s->s_drawGraphics) return;
+  font->drawMultilineString(s->s_drawGraphics, text, s->s_screenWidth / 2, s->s_screenHeight / 2,
+                            3, 0, text->length());
+}
 void paintHud() { cGameHud::paintHud(); }
 void paintPlayOverlay() { cGameHud::paintPlayOverlay(); }
 

@@ -20,8 +20,10 @@ void hitItems(Bubble*) {}
 void hitBossType3Slots(Bubble*) {}
 // Scaffolding: the level-type-6 dead-line rule comes with level types 5, 6 and 7.
 void onDeadLineType6(Bubble*) {}
-// Scaffolding: the tutorial's dead-line message comes with the message boxes.
-void showTutorialMessage() {}
+// The tutorial's own answer to the dead line: the step's failure message, which ends the script.
+void showTutorialMessage() {
+  if (boardHooks().showTutorialMessage) boardHooks().showTutorialMessage();
+}
 
 void gravity(Bubble* b, jint frameMs) {
   b->m_vy = jd2i((jdouble)b->m_vy + 26738688.0 * frameMs / 1000.0);

@@ -359,6 +359,29 @@ class ASprite;
   REF(QXLibPlayer, s_menuArrowPlayerA)                             \
   REF(QXLibPlayer, s_menuArrowPlayerB)                             \
   REF(QXLibPlayer, s_msgIconPlayer)                                \
+  /* Screens: paged screens, the grid select, the level grid, the hint list */ \
+  REF(QXLibPlayer, s_pageArrowPlayer)                              \
+  REF(QXLibPlayer, s_pagePlayerA)                                  \
+  REF(QXLibPlayer, s_pagePlayerB)                                  \
+  REF(IntArray, s_pagePaletteTable)                                \
+  VAL(jint, s_pageAnimBase, 0)                                     \
+  VAL(jint, s_pageFixedAnim, 0)                                    \
+  VAL(jint, s_pageTextBase, 0)                                     \
+  VAL(jint, s_gridColumns, 0)                                      \
+  VAL(jint, s_gridRows, 0)                                         \
+  VAL(jint, s_gridCursorRow, 0)                                    \
+  VAL(jint, s_gridCursorColumn, 0)                                 \
+  VAL(jint, s_gridCursorOffsetX, 0)                                \
+  VAL(jint, s_gridScrollSpeed, 0)                                  \
+  VAL(jint, s_extraGridPage, 0)                                    \
+  REF(ObjectArray, s_gridCellPlayers)                              \
+  VAL(jint, s_levelGridRow, -1)                                    \
+  VAL(jint, s_levelGridColumn, 0)                                  \
+  VAL(jint, s_hintPrevSelection, 0)                                \
+  VAL(jint, s_hintLeavePlayer, -1)                                 \
+  VAL(jint, s_hintEnterPlayer, -1)                                 \
+  VAL(jint, s_hintSequenceState, 0)                                \
+  REF(IntArray, s_hintStepElements)                                \
   /* World map and level map */                                    \
   VAL(jint, s_worldMapShownWorld, 0)                               \
   VAL(jint, s_levelMapShown, 0)                                    \
@@ -630,6 +653,16 @@ class ASprite;
   VAL(jint, s_tutorialStep, 0)                                     \
   VAL(jint, s_tutorialState, 0)                                    \
   VAL(jboolean, s_tutorialAimGuide, 0)                             \
+  VAL(jint, s_tutorialWait, 0)                                     \
+  /* Trigger rules: the condition bits and their edges */          \
+  VAL(jint, s_triggerBits, 0)                                      \
+  VAL(jint, s_triggerPrevBits, 0)                                  \
+  VAL(jint, s_triggerRising, 0)                                    \
+  VAL(jint, s_triggerFalling, 0)                                   \
+  /* Descending field and colour stages during play */             \
+  VAL(jint, s_type3ShakeAmplitude, 0)                              \
+  VAL(jint, s_shakeBaseX, 0)                                       \
+  VAL(jint, s_newRowMark, 0)                                       \
   /* Level types and bosses: paths, movers, lines, walkers, triggers */ \
   VAL(jint, s_trackStepLength, 0)                                  \
   VAL(jint, s_type5ValueA, 0)                                      \

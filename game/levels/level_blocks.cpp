@@ -10,6 +10,7 @@
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_rules.h"
 #include "runtime/array.h"
 #include "runtime/log.h"
 #include "runtime/runtime_context.h"
@@ -151,8 +152,17 @@ void cGameLevels::parseLevelParams(ByteArray* data) {
 
   s->s_type2RowsMade = 0;
   cGameNextColour::applyColourSet(0);
-  // Scaffolding: the startRows rows made at the start come with the colour-stage issue (31).
-  (void)startRows;
+  // A stage with no shots per row or no pops to its target would divide by 0 in play: refused,
+  // both taken as 1.
+  for (jint i = 0; i < stages; ++i) {
+    if (get(s->s_colourSetB, i) <= 0 || get(s->s_colourSetD, i) <= 0) {
+      logMessage("level data: stage %d has %d shots per row and %d pops to its target; 1 taken",
+                 i, get(s->s_colourSetB, i), get(s->s_colourSetD, i));
+      if (get(s->s_colourSetB, i) <= 0) put(s->s_colourSetB, i, 1);
+      if (get(s->s_colourSetD, i) <= 0) put(s->s_colourSetD, i, 1);
+    }
+  }
+  for (jint r = 0; r < startRows; ++r) cGameStages::generateLevelType2Rows();
   s->s_rowColours = newIntArray(kType2RowWidth);
   cGameNextColour::generateRowColours();
 

@@ -24,7 +24,7 @@ TEST_F(LevelBlocksTest, StageTable) {
   };
   for (const Case& c : {Case{4, 3}, Case{12, 1}, Case{0, 12}, Case{-5, 12}}) {
     Entry e;
-    e.s8(2).i32(2);
+    e.s8(0).i32(2);
     stage(e, c.rowLimit, {7, 9, 9, 0, -1});
     stage(e, 3, {8, 40, 6, 6, 6});
     e.s8(42);
@@ -36,9 +36,10 @@ TEST_F(LevelBlocksTest, StageTable) {
     EXPECT_EQ(s->s_colourSetCount, 2);
     EXPECT_EQ(s->s_type2RowDelay, c.delay) << c.rowLimit;
     EXPECT_EQ(s->s_counter3780, -c.delay);
-    EXPECT_EQ(log.find("cannot divide") != std::string::npos, c.rowLimit <= 0) << log;
+    // A stage without shots per row is refused: it takes 1.
+    EXPECT_EQ(log.find("shots per row and") != std::string::npos, c.rowLimit <= 0) << log;
     EXPECT_EQ(values(s->s_colourSetMask, 2), (std::vector<int>{5, 2 | (1 << 1)}));
-    EXPECT_EQ(values(s->s_colourSetB, 2), (std::vector<int>{c.rowLimit, 3}));
+    EXPECT_EQ(values(s->s_colourSetB, 2), (std::vector<int>{c.rowLimit > 0 ? c.rowLimit : 1, 3}));
     EXPECT_EQ(values(s->s_colourSetE, 1), (std::vector<int>{50}));
     EXPECT_EQ(values(s->s_colourSetJ, 1), (std::vector<int>{55}));
     EXPECT_EQ(rowValues<ByteArray>(s->s_colourSetTriples, 1, 4), (std::vector<int>{56, 57, 58, 59}));

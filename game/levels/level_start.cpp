@@ -6,6 +6,7 @@
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_rules.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/asprite.h"
 #include "game/sprites/game_sprites.h"
@@ -80,7 +81,7 @@ void cGameLevels::loadTriggers(ByteArray* data) {
       s->s_triggerCount = k + 1;
     }
   }
-  // Scaffolding: the rules' first condition bits are computed by the trigger-rules issue (31).
+  cGameTriggers::computeConditionFlags();
 }
 
 void cGameLevels::startLevel() {
@@ -92,6 +93,12 @@ void cGameLevels::startLevel() {
   BoardHooks hooks = boardHooks();
   hooks.loadNextWave = cGameLevels::loadLevelData;
   setBoardHooks(hooks);
+
+  // No reference to a bubble of the previous level survives: the trigger rules read the last
+  // contact as soon as they are loaded.
+  s->s_contactBubble = nullptr;
+  s->s_lastContactBubble = nullptr;
+  s->s_attachSpotBubble = nullptr;
 
   // The pool's 170 bubbles are made once and every one of them starts the level free, so a
   // restart starts exactly like the first round.
@@ -170,7 +177,7 @@ void cGameLevels::initLevelStage2() {
   }
 
   s->s_eventCount = 0;
-  // Scaffolding: the trigger state's reset comes with the trigger-rules issue (31).
+  cGameTriggers::resetTriggerState();
 
   s->s_statDropEvents = 0;
   s->s_statMatches = 0;
@@ -194,8 +201,7 @@ void cGameLevels::initLevelStage2() {
 
   // Both edge actors of the descending field go, so a restart never keeps actors that are back
   // in the pool.
-  s->s_type3EdgeActorA = released(s->s_type3EdgeActorA);
-  s->s_type3EdgeActorB = released(s->s_type3EdgeActorB);
+  cGameDescent::releaseEdgeActors();
   s->s_type3WarnFrames = 0;
   s->s_introActor = released(s->s_introActor);
 

@@ -3,30 +3,15 @@
 // frame painted to a picture; and rounds of shots taken straight from the pool, one won and one
 // lost; and a shot aimed and fired with the keys through the launcher.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "game/board/board.h"
-#include "game/board/launcher.h"
-#include "game/framework/cgame.h"
-#include "game/framework/game_data.h"
 #include "game/framework/input.h"
-#include "game/framework/state_machine.h"
 #include "game/levels/level_data.h"
-#include "game/play/play_phases.h"
-#include "game/play/play_tick.h"
-#include "game/play/testing/bundled_play_fixture.h"
-#include "game/play/testing/play_fixture.h"
-#include "game/sprites/event_queue.h"
+#include "game/play/testing/bundled_round_fixture.h"
 #include "game/sprites/game_sprites.h"
-#include "platform/desktop/screenshot.h"
-#include "platform/file.h"
-#include "platform/resource_archive.h"
 
 namespace {
 
@@ -53,50 +38,10 @@ std::string withoutMissingContent(const std::string& log) {
   return rest;
 }
 
-class BundledLevelsPlayTest : public BundledPlayFixture {
+class BundledLevelsPlayTest : public BundledRoundFixture {
  protected:
-  void SetUp() override {
-    startGame(480, 640);
-    if (IsSkipped() || HasFatalFailure()) return;
-    m_startupLog = packtest::logged([] { runTarget(LOAD_STARTUP); });
-  }
-  void TearDown() override {
-    setTickObserver(nullptr);
-    BundledPlayFixture::TearDown();
-  }
-
-  // One frame of the play state: the phase, the game's systems, then the launcher.
-  static void frame() {
-    cGamePlay::updatePlayPhase();
-    cGamePlayTick::updatePlayTick();
-    cGameLauncher::updateAiming();
-  }
-  static bool playTo(jint phase) {
-    for (int i = 0; i < 500 && getStatics()->s_playPhase != phase; ++i) frame();
-    return getStatics()->s_playPhase == phase;
-  }
   // A shot of kind taken from the pool at pixel (x, y), flying straight up at the shot speed.
-  static Bubble* shootUp(jint kind, jint x, jint y) {
-    Bubble* b = cGameBoard::allocBubble();
-    if (!b) return nullptr;
-    b->m_kind = kind;
-    b->m_x = x << 16;
-    b->m_y = y << 16;
-    b->m_vx = 0;
-    b->m_vy = -SHOT_SPEED << 16;
-    b->syncPixelPos();
-    b->updateMoveDir();
-    return b;
-  }
-  // The lowest bubble held by a cluster.
-  static Bubble* lowestBubble() {
-    Bubble* best = nullptr;
-    for (jint i = 0; i < getStatics()->s_liveBubbleCount; ++i) {
-      Bubble* b = cGameBoard::liveBubble(i);
-      if (b && b->inBunch() && !b->isPopping() && (!best || b->m_py > best->m_py)) best = b;
-    }
-    return best;
-  }
+  static Bubble* shootUp(jint kind, jint x, jint y) { return shoot(kind, x, y); }
   // The cluster bubbles of kind that are not popping.
   static int countOfKind(jint kind) {
     int n = 0;
@@ -106,31 +51,6 @@ class BundledLevelsPlayTest : public BundledPlayFixture {
     }
     return n;
   }
-  // Frames until no shot is in flight (at most 3 s).
-  static void settle() {
-    for (int i = 0; i < 75; ++i) {
-      frame();
-      if (!getStatics()->s_looseBubbleSeen) return;
-    }
-  }
-  // The round-ending events seen queued between the game's systems since the last call.
-  static void watchRoundEnd() {
-    g_won = g_lost = false;
-    setTickObserver([](jint) {
-      g_won |= cGameEvents::isEventQueued(EVENT_LEVEL_WON) != 0;
-      g_lost |= cGameEvents::isEventQueued(EVENT_LEVEL_LOST) != 0;
-    });
-  }
-  static bool roundOver() { return g_won || g_lost || getStatics()->s_playPhase >= PHASE_ROUND_END; }
-  static inline bool g_won = false, g_lost = false;
-  // Only the event of the outcome was queued, and the next frame ends the round with it.
-  static void expectRoundEnd(bool won) {
-    EXPECT_EQ(g_won, won);
-    EXPECT_EQ(g_lost, !won);
-    frame();
-    EXPECT_GE(getStatics()->s_playPhase, PHASE_ROUND_END);
-    EXPECT_EQ(getStatics()->s_roundWon, won ? 1 : 0);
-  }
   // The play screen over a plain sky, in the field's frame, written to a picture.
   void paintScreen(const std::string& name) {
     g()->setColor(0x203050);
@@ -139,14 +59,6 @@ class BundledLevelsPlayTest : public BundledPlayFixture {
     if (ASprite* frame = cGameSprites::spriteAt(kFieldFrameSprite)) frame->paintFrame(g(), 1, 0, 0, 0);
     writePicture(name);
   }
-  void writePicture(const std::string& name) {
-    javax_microedition_lcdui_Image* image = canvas();
-    ASSERT_TRUE(writeRgb565Png((testing::TempDir() + name).c_str(),
-                               reinterpret_cast<uint16_t*>(image->m_pixels->m_body), image->m_width,
-                               image->m_height, image->m_stride / 2));
-  }
-
-  std::string m_startupLog;
 };
 
 TEST_F(BundledLevelsPlayTest, EveryLevelLoadsStartsOnTheBoardAndPlaysItsIntro) {

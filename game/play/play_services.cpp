@@ -5,6 +5,8 @@
 #include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_rules.h"
+#include "game/play/tutorial_script.h"
 #include "game/sprites/effect_groups.h"
 #include "game/sprites/level_effects.h"
 #include "game/sprites/sound_channels.h"
@@ -87,12 +89,21 @@ jint cGamePlayServices::findTable2664Value(jint world, jint level) {
 
 void cGamePlayServices::loadLevel(jint level, jint world) { cGameLevels::loadLevel(level, world); }
 void cGamePlayServices::readLevelMode0Data() { cGameLevels::readLevelMode0Data(); }
-void cGamePlayServices::startLevel() { cGameLevels::startLevel(); }
+void cGamePlayServices::startLevel() {
+  cGameLevels::startLevel();
+  // The board's dead line in the tutorial shows the step's failure message.
+  BoardHooks hooks = boardHooks();
+  hooks.showTutorialMessage = cGameTutorial::showTutorialMessage;
+  setBoardHooks(hooks);
+}
 void cGamePlayServices::initLevelStage2() { cGameLevels::initLevelStage2(); }
 void cGamePlayServices::createWalkerSlots() {}  // Scaffolding: the walkers come with the levels' items.
 void cGamePlayServices::initShooterPosition() { cGameLevelSupport::initShooterPosition(); }
 void cGamePlayServices::initSceneActorSprites() { cGameSceneActors::initSceneActorSprites(); }
-void cGamePlayServices::releaseLevelObjects() {}  // Scaffolding: comes with the levels' items.
+void cGamePlayServices::releaseLevelObjects() {
+  cGameDescent::releaseEdgeActors();
+  // Scaffolding: the rest of the level's tear-down comes with the bosses (issue 33).
+}
 void cGamePlayServices::releaseWalkers() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::releaseIncomingProjectiles() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::endSpecialSlots() {}  // Scaffolding: the special bubbles come with the special slots (issue 32).
@@ -100,9 +111,9 @@ void cGamePlayServices::notifyBossLevelEnd() {}  // Scaffolding: the bosses come
 void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
   cGameSceneActors::playSceneActorsRoundEnd(won);
 }
-void cGamePlayServices::updateTutorialScript() {}  // Scaffolding: the tutorial script comes later.
-void cGamePlayServices::updateLevelType2() {}  // Scaffolding: the level types' updates come later.
-void cGamePlayServices::updateLevelType3() {}  // Scaffolding: comes with the level types.
+void cGamePlayServices::updateTutorialScript() { cGameTutorial::updateTutorialScript(); }
+void cGamePlayServices::updateLevelType2() { cGameStages::updateLevelType2(); }
+void cGamePlayServices::updateLevelType3() { cGameDescent::updateLevelType3(); }
 void cGamePlayServices::updatePathMovers() {}  // Scaffolding: comes with the level types.
 void cGamePlayServices::updateLevelType5() {}  // Scaffolding: comes with the level types.
 void cGamePlayServices::updateLevelType6() {}  // Scaffolding: comes with the level types.
@@ -114,7 +125,7 @@ void cGamePlayServices::updateItemThrower() {}  // Scaffolding: comes with the l
 void cGamePlayServices::updateWalkers() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::updateIncomingBubbles() {}  // Scaffolding: comes with the levels' items.
 void cGamePlayServices::showComboText() { cGameLevelSupport::showComboText(); }
-void cGamePlayServices::evalTriggers() {}  // Scaffolding: the trigger rules come later.
+void cGamePlayServices::evalTriggers() { cGameTriggers::evalTriggers(); }
 void cGamePlayServices::updateThrowerBoss() {}  // Scaffolding: the bosses come later.
 void cGamePlayServices::updateBossType1() {}  // Scaffolding: the bosses come later.
 void cGamePlayServices::updateJumperBoss() {}  // Scaffolding: the bosses come later.

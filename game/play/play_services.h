@@ -30,6 +30,7 @@ struct PlayScreenHooks {
   void (*releaseHudActors)() = nullptr;
   void (*updateHud)() = nullptr;
   // Boxes and popups; the play phases raise s_popupOpen after calling an opener.
+  void (*openMessageBox)(jint textId, jint font, jint centreY) = nullptr;
   void (*openIconMessageBox)(jint textId, jint font, jint icon, jint flag) = nullptr;
   void (*openTwoTextMessageBox)(jint textA, jint textB, jint font) = nullptr;
   void (*openQuestionBox)(jint textId, jint presetAnswer, jboolean withBack) = nullptr;

@@ -499,6 +499,15 @@ void cGameMaps::initLevelMap(jint heightScreens, jint widthScreens) {
   cGameMenus::clearSoftKeys();
   if (heightScreens < 1) heightScreens = 1;
   if (widthScreens < 1) widthScreens = 1;
+  // Each page is an element of the screen: a size beyond that is damaged data, and it would
+  // make every walk over the pages run for ever.
+  const jint most = cGameMenus::screenElementCount(s->s_currentScreen);
+  if (heightScreens > most || widthScreens > most || heightScreens * widthScreens > most) {
+    logMessage("level map: %d x %d pages on a screen of %d elements; one page is used",
+               widthScreens, heightScreens, most);
+    heightScreens = 1;
+    widthScreens = 1;
+  }
   s->s_mapVertical = widthScreens <= heightScreens;
   s->s_mapHeightScreens = heightScreens;
   s->s_mapWidthScreens = widthScreens;

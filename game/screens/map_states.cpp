@@ -102,24 +102,6 @@ void enterMenuState(jint menu, jint screen) {
   standardSoftKeys();
 }
 
-// A road to a state whose screen is built later: taken once the state has its handler, else
-// the player stays here (logged once per state).
-bool roadBuilt(jint state) {
-  if (cGameScreens::hasHandler(state)) return true;
-  static bool logged[kStateCount + 1] = {};
-  if (state >= 0 && state <= kStateCount && !logged[state]) {
-    logged[state] = true;
-    // Scaffolding: the paged screens, the hint texts and the in-game options come with the
-    // other-screens issue; until then their roads stay shut.
-    logMessage("screens: state %d is not there yet; the road to it stays shut", state);
-  }
-  return false;
-}
-
-void closeToBuilt(jint state) {
-  if (roadBuilt(state)) cGameScreens::closeToState(state);
-}
-
 // The box result step of a menu state: the flag cleared, the screen opening again.
 bool takeBoxResult() {
   StaticClass* s = st();
@@ -367,7 +349,7 @@ void cGameMaps::handleLevelMapMenuState(jint msg) {
           case kItemOptions:
             cGameScreens::playMenuSound(SOUND_MENU_SELECT);
             setRemembered(MENU_INGAME_OPTIONS, 0);
-            closeToBuilt(STATE_INGAME_OPTIONS);
+            cGameScreens::closeToState(STATE_INGAME_OPTIONS);
             break;
           case kItemWorldMap:
             cGameScreens::playMenuSound(SOUND_MENU_SELECT);
@@ -526,14 +508,10 @@ void cGameMaps::handleHubState(jint msg) {
         cGameMenus::rememberSelection(MENU_HUB);
         switch (s->s_menuSelection) {
           case 0: cGameScreens::loadRoad(LOAD_LEAVE_HUB, LOAD_CHOICE, STATE_CHARACTER_CHOICE); break;
-          case 1:
-            if (roadBuilt(STATE_PAGED_SCREEN_29)) {
-              cGameScreens::loadRoad(LOAD_LEAVE_HUB, LOAD_TEXT_PAGES, STATE_PAGED_SCREEN_29);
-            }
-            break;
-          case 2: closeToBuilt(STATE_PAGED_SCREEN_26); break;
-          case 3: closeToBuilt(STATE_PAGED_SCREEN_25); break;
-          case 4: closeToBuilt(STATE_PAGED_SCREEN_24); break;
+          case 1: cGameScreens::loadRoad(LOAD_LEAVE_HUB, LOAD_TEXT_PAGES, STATE_PAGED_SCREEN_29); break;
+          case 2: cGameScreens::closeToState(STATE_PAGED_SCREEN_26); break;
+          case 3: cGameScreens::closeToState(STATE_PAGED_SCREEN_25); break;
+          case 4: cGameScreens::closeToState(STATE_PAGED_SCREEN_24); break;
           default: break;
         }
         cGameScreens::playMenuSound(SOUND_MENU_SELECT);

@@ -2,9 +2,11 @@
 // the per-frame update by type, and painting single elements by type.
 #include "game/framework/cgame.h"
 #include "game/framework/navigation.h"
+#include "game/screens/hud.h"
 #include "game/screens/maps.h"
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
+#include "game/screens/side_screens.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
 #include "game/sprites/draw_helpers.h"
@@ -134,8 +136,18 @@ void cGameMenus::openMenuScreen(jint menu, jint screen) {
     case LAYOUT_PAGED_GRID:
       cGame::setPagedGridSize(menu);
       break;
-    // Scaffolding: the hint list, paged picture, statistics and grid select set-ups come with
-    // their screens' issues; until then they open as plain lists.
+    case LAYOUT_HINT_LIST:
+      cGameSideScreens::resetMenuHighlight();
+      break;
+    case LAYOUT_PAGED_PICTURE:
+      cGameSideScreens::openPagedPicture(menu);
+      break;
+    case LAYOUT_GRID_SELECT:
+      cGameSideScreens::initGridSelect();
+      break;
+    case LAYOUT_STATISTICS:
+      cGameResults::openStatisticsScreen();
+      break;
     default:
       break;
   }
@@ -159,6 +171,7 @@ void cGameMenus::updateMenuScreen() {
       break;
     case LAYOUT_PAGED_GRID:
       cGame::updatePageArrows();
+      cGameSideScreens::updatePageArrowElements();
       break;
     case LAYOUT_LEVEL_MAP:
       cGameMaps::updateLevelMap();
@@ -169,8 +182,15 @@ void cGameMenus::updateMenuScreen() {
     case LAYOUT_CHOICE_GRID:
       cGameMaps::updateGridMenu2x2();
       break;
-    // Scaffolding: the hint-list, paged-picture and grid-select updates come with their
-    // screens' issues.
+    case LAYOUT_HINT_LIST:
+      cGameSideScreens::updateHintList();
+      break;
+    case LAYOUT_PAGED_PICTURE:
+      cGameSideScreens::updatePagedPicture();
+      break;
+    case LAYOUT_GRID_SELECT:
+      cGameSideScreens::updateGridSelect();
+      break;
     default:
       break;
   }
@@ -197,6 +217,12 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
   jint x = (*e)[1] + dx;
   jint y = (*e)[2] + dy;
   if (!inTemplate && type != LAYOUT_CAROUSEL && param(e, 3) < minLevel) return;
+  // The whole-screen painters paint templates themselves: one standing in a template is skipped,
+  // or painting it would paint its template again without end.
+  const bool screenPainter = type == LAYOUT_HINT_LIST || type == LAYOUT_PAGED_PICTURE ||
+                             type == LAYOUT_STATISTICS || type == LAYOUT_GRID_SELECT ||
+                             type == LAYOUT_PAGED_GRID;
+  if (inTemplate && screenPainter) return;
   switch (type) {
     case LAYOUT_OPTION_LIST:
       cGameDrawing::paintDialogFrame(kDialogFill, -1);
@@ -256,8 +282,22 @@ void cGameMenus::paintLayoutElement(ShortArray* e, jint dx, jint dy, String* tex
     case LAYOUT_CHOICE_GRID:
       cGameMaps::paintChoiceGrid();
       break;
-    // Scaffolding: the hint list, paged picture, statistics, grid select and paged text
-    // painters come with their screens' issues.
+    case LAYOUT_HINT_LIST:
+      if (s->s_hintSequenceState == 1) cGameSideScreens::paintHintListHints();
+      else cGameSideScreens::paintHintList();
+      break;
+    case LAYOUT_PAGED_PICTURE:
+      cGameSideScreens::paintPagedPicture();
+      break;
+    case LAYOUT_STATISTICS:
+      cGameSideScreens::paintStatisticsScreen();
+      break;
+    case LAYOUT_GRID_SELECT:
+      cGameSideScreens::paintGridSelect();
+      break;
+    case LAYOUT_PAGED_GRID:
+      cGameSideScreens::paintPagedText();
+      break;
     default:
       break;
   }
@@ -363,6 +403,23 @@ void cGameMenus::leaveMenuScreen() {
       if (ObjectArray* cells = s->s_gridMenuCells) {
         for (jint i = 0; i < cells->m_length; ++i) (*cells)[i] = nullptr;
       }
+      break;
+    case LAYOUT_HINT_LIST:
+      s->s_hintSequenceState = -1;
+      break;
+    case LAYOUT_PAGED_PICTURE:
+      s->s_pagePlayerA = nullptr;
+      s->s_pagePlayerB = nullptr;
+      break;
+    case LAYOUT_STATISTICS:
+      s->s_panelTexts = nullptr;
+      s->s_panelValueTexts = nullptr;
+      s->s_panelLineInfo = nullptr;
+      break;
+    case LAYOUT_GRID_SELECT:
+      s->s_gridCellPlayers = nullptr;
+      s->s_menuBackdropPlayer = nullptr;
+      s->s_selectionCursorPlayer = nullptr;
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 #include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
+#include "game/screens/side_screens.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
 #include "game/sprites/game_sounds.h"
@@ -56,7 +57,6 @@ void cGameScreens::goLoading(jint first, jint second, jint state) {
   goState(STATE_LOADING);
 }
 
-bool cGameScreens::hasHandler(jint state) { return stateHandler(state) != nullptr; }
 
 void cGameScreens::startOpeningTransition() {
   StaticClass* s = getStatics();
@@ -111,6 +111,7 @@ void cGameScreens::installScreens() {
   setStateHandler(STATE_INFO_OVER_GAME, handleInfoOverGameState);
   setStateHandler(STATE_PLAY, handlePlayState);
   setStateHandler(STATE_TEXT_SCROLL, handleTextScrollState);
+  cGameSideScreens::installSideScreens();
   cGameMaps::installMaps();
   ScreenServices services;
   services.updateMessageBox = updateMessageBox;
@@ -126,6 +127,7 @@ void cGameScreens::installScreens() {
     openIconMessageBox(textId, font, icon, flag != 0);
   };
   hooks.openTwoTextMessageBox = openTwoTextMessageBox;
+  hooks.openMessageBox = openMessageBox;
   hooks.openQuestionBox = openQuestionBox;
   hooks.showTimedMessage = showTimedMessage;
   hooks.showAwardPopup = showAwardPopup;

@@ -106,8 +106,6 @@ struct cGameScreens {
   // entered at once, without the closing transition.
   static void loadRoad(jint first, jint second, jint state);
   static void goLoading(jint first, jint second, jint state);
-  // The handler of state is installed: a road to a screen that is not built yet is refused.
-  static bool hasHandler(jint state);
   // Stops the sound and plays sound once, when the sound is on / the music when it is on.
   static void playMenuSound(jint sound);
   static void playMusic(jint music);

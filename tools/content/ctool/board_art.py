@@ -17,6 +17,7 @@ import math
 from PIL import Image, ImageDraw, ImageFont
 
 from . import art, images
+from .descent_art import build_descent_edge
 from .drawn import DrawnSprite
 from .errors import ContentError
 
@@ -859,6 +860,7 @@ RECIPES = {
     "field_frame": build_field_frame,
     "launcher": build_launcher,
     "aim_dots": build_aim_dots,
+    "descent_edge": build_descent_edge,
 }
 
 

@@ -11,7 +11,7 @@ from .errors import ContentError
 
 SPRITES = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "sprites")
 SLOT_SOURCES = {23: "hook", 25: "bubbles", 29: "aim_dots", 35: "pops", 36: "launcher",
-                38: "wall_hits", 39: "overlay", 56: "field_frame"}
+                38: "wall_hits", 39: "overlay", 55: "descent_edge", 56: "field_frame"}
 
 
 def source(name):

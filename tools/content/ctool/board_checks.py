@@ -38,6 +38,8 @@ SLOTS = {
     44: (95, 4, "sign-row figure", 1, [], {**{a: 1 for a in range(18)}, 21: 1, 22: 1}, {}),
     51: (95, 5, "sign post", 1, [], {0: 1, 1: 1}, {}),
     45: (95, 6, "carrying figure", 1, [], {a: 1 for a in range(16)}, {}),
+    55: (87, 2, "descending field's edges, sparks and flares", 1, [],
+         {0: 1, 3: 1, **{a: 1 for a in range(4, 39)}}, {}),
 }
 
 # slot: (animations, rectangles every frame they show must name): the rectangles the game reads

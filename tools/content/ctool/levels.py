@@ -153,6 +153,27 @@ def _check_header(ck, themes, boss):
         ck.fail("level type 1 builds no board and is only for a boss level")
 
 
+# Condition bits of the trigger rules that only a running timer sets: timer A (level parameter
+# 3) and timer B (parameter 4).
+TIMER_BITS = ((0x600, 3), (0x1800, 4))
+EVENT_LEVEL_WON = 50
+
+
+def _check_triggers(ck):
+    level = ck.level
+    for i, (_, repeat, set_mask, _, rising, _, code) in enumerate(level.triggers):
+        for bits, param in TIMER_BITS:
+            if (set_mask | rising) & bits and level.params[param] <= 0:
+                ck.fail(f"trigger rule {i} waits for a timer whose period (level parameter "
+                        f"{param}) is 0: it can never fire")
+        if repeat <= 0:
+            ck.fail(f"trigger rule {i} has repeat {repeat}: it is never stored")
+    # Only the rules win a level of type 2: its board never runs out.
+    if level.type == 2 and not any(t[1] > 0 and t[6] & 0xFF == EVENT_LEVEL_WON for t in level.triggers):
+        ck.fail(f"a rows level (type 2) is won only by its rules: give it a trigger rule that "
+                f"queues event {EVENT_LEVEL_WON}")
+
+
 def _check_grid(ck, tutorial_steps, boss):
     level = ck.level
     bunches = level.block.bunches
@@ -386,6 +407,7 @@ def check_level(world, index, level, source, line, themes, boss=None, tutorial_s
         _check_block(ck)
     if boss is not None:
         _check_boss(ck, boss)
+    _check_triggers(ck)
 
 
 def _check_boss(ck, boss):

@@ -60,10 +60,19 @@ class LevelCheckTest(unittest.TestCase):
             "no mover of the sequence carries an item": "  type paths\n  waypoint 10 20\n  waypoint 30 40\n"
                                                         "  path 0:100 1:200\n  movers count=1\n  sequence 0 -1\n",
             "shots per climb": "  type descent\n  bunch type=fixed x=500 y=0\n    +\n    r\n     r\n  param 5 2\n",
+            "won only by its rules": "  type rows\n  stages start=2\n  stage colours=3 shots=4\n"
+                                     "  param 3 9000\n  trigger 1 1 0x400 0 0 0 51\n",
+            "whose period (level parameter 3) is 0": GRID + "  trigger 1 1 0x400 0 0 0 50\n",
+            "whose period (level parameter 4) is 0": GRID + "  trigger 0 1 0 0 0x800 0 9\n",
+            "repeat 0: it is never stored": GRID + "  trigger 0 0 0 0 0 0 9\n",
         }
         for fragment, body in cases.items():
             with self.subTest(fragment), self.assertRaisesRegex(ContentError, 'world 2 level 4 "Probe" .*' + re.escape(fragment)):
                 check(body)
+
+    def test_a_rows_level_won_by_its_countdown_passes(self):
+        check("  type rows\n  stages start=2\n  stage colours=3 shots=4\n  param 3 9000\n"
+              "  countdown\n  trigger 1 1 0x400 0 0 0 50\n")
 
     def test_boss_and_tutorial_rules(self):
         wheel = "  type 0\n  bunch type=wheel x=500 y=300\n      +\n    r r r\n     r r\n"
