@@ -101,11 +101,8 @@ struct Target {
 
 }  // namespace
 
-const char* levelNotPlayableYet(jint levelType, jint bossType, jint levelScript) {
-  if (levelScript == 2) return "the tutorial script is not built yet";
+const char* levelNotPlayableYet(jint levelType, jint bossType, jint /*levelScript*/) {
   switch (levelType) {
-    case 3: return "level type 3 (the descending field) wins through the level trigger rules, not built yet";
-    case 2: return "level type 2 (ring rows and colour stages) is not built yet";
     case 4: return "level type 4 (targets on paths) is not built yet";
     case 5: case 6: case 7: return "level types 5 to 7 (sliding, timed and announced lines) are not built yet";
     case 8: return "level type 8 (the chain on a track) is not built yet";
