@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev liblzma-dev
   python3 python3-pil fonts-dejavu-core
   clang libclang-rt-dev
+  xvfb xdotool imagemagick
 )
 
 missing=()

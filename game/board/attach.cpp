@@ -19,10 +19,13 @@ constexpr jint kNudge = 12 * 65536;
 
 jint clampSpin(jint v) { return v > kSpinLimit ? kSpinLimit : (v < -kSpinLimit ? -kSpinLimit : v); }
 
-// Scaffolding: a special-bubble slot's hit comes with the special slots of the level mechanics.
-void hitSpecialSlot(Bubble*) {}
-// Scaffolding: walkers are released with the walkers of the level mechanics.
-void spawnWalker(Bubble*, jint) {}
+// The special-bubble slots and the walkers belong to the level mechanics (BoardHooks).
+void hitSpecialSlot(Bubble* b) {
+  if (boardHooks().chargeSpecialBubble) boardHooks().chargeSpecialBubble(b);
+}
+void spawnWalker(Bubble* b, jint dir) {
+  if (boardHooks().spawnWalker) boardHooks().spawnWalker(b, dir);
+}
 
 // A cluster that does not take the shot into its grid: the shot bounces off, is caught or sinks.
 // Answers true when the cluster refused it.

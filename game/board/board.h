@@ -31,6 +31,39 @@ struct BoardHooks {
   void (*showHudMarkers)(jint n) = nullptr;
   void (*startFloatingPopup)(jint x, jint y, jboolean rising) = nullptr;
   void (*showAwardPopup)(jint award) = nullptr;
+
+  // The level mechanics (path movers, items, special-bubble slots, walkers, incoming bubbles,
+  // the lines of level types 5 to 7). An empty hook does nothing, answers false or state 0.
+  // The shot's tests against the path movers, the item drop and the item thrower.
+  void (*hitPathMovers)(Bubble* shot) = nullptr;
+  void (*hitItemDrop)(Bubble* shot) = nullptr;
+  void (*hitItemThrower)(Bubble* shot) = nullptr;
+  // A cluster bubble of level type 6 below the dead line.
+  void (*onDeadLineType6)(Bubble* b) = nullptr;
+  // A special bubble beside a landed shot (chargeSpecialSlot of its slot).
+  void (*chargeSpecialBubble)(Bubble* special) = nullptr;
+  // A walker bubble beside a landed shot; dir points from it towards the shot.
+  void (*spawnWalker)(Bubble* walker, jint dir) = nullptr;
+  // A special bubble that falls with its cluster part (startSpecialHops of its slot).
+  void (*startSpecialHops)(Bubble* special) = nullptr;
+  // A bubble that a bomb or line pop schedules.
+  void (*onSpecialBubbleBlasted)(Bubble* b) = nullptr;
+  // A bubble going back to the pool: its walkers and its special-bubble slot let go of it.
+  void (*releaseWalkerOnBubble)(Bubble* b) = nullptr;
+  void (*onSpecialBubbleReleased)(Bubble* b) = nullptr;
+  // A shot was fired: every special-bubble slot may take a charge again.
+  void (*markSpecialSlots)() = nullptr;
+  void (*updateSpecialSlots)() = nullptr;
+  bool (*isAnySpecialSlotFlying)() = nullptr;
+  // The state of the special-bubble slot of a kind-36 bubble.
+  jint (*specialSlotState)(const Bubble* special) = nullptr;
+  void (*paintRowPreviews)() = nullptr;
+  void (*paintSpecialSlotEffects)() = nullptr;
+  bool (*hasIncomingSlots)() = nullptr;
+  // A cluster throws a bubble of kind onto the board (the figures of carried and sign clusters).
+  void (*launchIncomingBubble)(jint bunch, jint kind) = nullptr;
+  // The level's tear-down: the special-bubble slots end and their tables go.
+  void (*releaseSpecialSlots)() = nullptr;
 };
 void setBoardHooks(const BoardHooks& hooks);
 const BoardHooks& boardHooks();

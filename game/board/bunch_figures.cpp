@@ -47,9 +47,10 @@ constexpr jint kMaxRingRadius = 11;
 
 jint frameMs() { return getStatics()->s_frameMs; }
 
-// Scaffolding: the incoming bubble thrown by a figure comes with the level mechanics (until then
-// the thrown bubble is not launched).
-void launchIncomingBubble(jint, jint) {}
+// The incoming bubble a figure throws belongs to the level mechanics (BoardHooks).
+void launchIncomingBubble(jint bunch, jint kind) {
+  if (boardHooks().launchIncomingBubble) boardHooks().launchIncomingBubble(bunch, kind);
+}
 
 jint ringColour(const cGame_CBubbleBunch* c, jint d) {
   return ((c->m_param + d) & 1) ? c->m_colourB : c->m_colourA;
@@ -83,14 +84,16 @@ void placed(Bubble* b) {
   b->updateSpatialCell();
 }
 
-// The cells of the ring of radius r round cell (0, 0), in walking order.
+// The cells of the ring of radius r round cell (0, 0), in walking order; visit answers false to
+// pass over the rest of its side (the walk itself goes on round the ring).
 template <typename F>
 void walkRing(jint r, F visit) {
   jint col = r, row = 0;
   for (jint side = 0; side < 6; ++side) {
     const jint d = (side + 2) % 6;
+    bool skip = false;
     for (jint k = 0; k < r; ++k) {
-      if (!visit(side, col, row)) break;
+      if (!skip) skip = !visit(side, col, row);
       col += kHexDx[d];
       row += kHexDy[d];
     }
@@ -139,14 +142,10 @@ void growRing(jint i, cGame_CBubbleBunch* c, jint r) {
     a = nextColour(a, {anchorKind, prevA});
     b = nextColour(b, {anchorKind, prevB, a, prevA});
   }
-  jint dry = -1;
-  walkRing(r, [&](jint side, jint col, jint row) {
-    if (side == dry || !isFreeCell(i, col, row)) return true;
+  walkRing(r, [&](jint, jint col, jint row) {
+    if (!isFreeCell(i, col, row)) return true;
     Bubble* n = newRevealedBubble(row == r || row == -r ? a : b);
-    if (!n) {
-      dry = side;  // the rest of this side stays empty
-      return false;
-    }
+    if (!n) return false;  // the pool is dry: the rest of this side stays empty
     cGameBoard::putBubbleInCell(n, i, col, row);
     placed(n);
     return true;

@@ -137,6 +137,20 @@ TEST_F(BunchFiguresTest, ZeroOrNegativeDivisorsAndPeriodsFromTheDataAreSafe) {
   EXPECT_EQ(bunch(2)->m_delay, 1000);
 }
 
+TEST_F(BunchFiguresTest, ARingGrownFromADryPoolStopsWhereThePoolRanOut) {
+  levelParam(9, 40);
+  makeBunch(0, 240, 250, 3);
+  Bubble* anchor = place(0, 0, 0, 4);
+  while (live() < BUBBLE_POOL_SIZE - 3) cGameBoard::allocBubble();
+  getStatics()->s_bunchesChanged = 1;
+  step();
+  step();
+  ASSERT_EQ(bunch(0)->m_count, 4);
+  jint around = 0;
+  for (jint d = 0; d < 6; ++d) around += anchor->neighbour(d) != nullptr;
+  EXPECT_EQ(around, 3);  // every new bubble in a cell of the first ring
+}
+
 TEST_F(BunchFiguresTest, ATurningWheelAgainstAWallShakesPuffsAndAfter20SecondsDropsAndLoses) {
   StaticClass* s = getStatics();
   makeBunch(0, 240, 250, 4);
@@ -290,7 +304,6 @@ TEST_F(BunchFiguresTest, TheSignRowFigureKnocksOneBubblePerClusterAndUpdate) {
   // The figure's rectangle 0 (x -100..-96, y 20..24 round the actor at the origin) meets
   // cluster 1's first bubble.
   Bubble* first = bunch(1)->bubbleAt(0);
-  Bubble* last = bunch(1)->bubbleAt(2);
   step();
   EXPECT_EQ(first->m_bunch, BUNCH_DETACHED);
 }
@@ -347,7 +360,9 @@ TEST_F(BunchFiguresTest, AWildcardOrHolderDoesNotStartACrossClusterMatch) {
     cGameBoard::bunchContacts();
     for (jint i = 0; i < live(); ++i) {
       Bubble* b = cGameBoard::liveBubble(i);
-      if (b) EXPECT_LT(b->m_popTimer, 0);
+      if (b) {
+        EXPECT_LT(b->m_popTimer, 0);
+      }
     }
   }
 }

@@ -266,7 +266,9 @@ TEST_F(BunchMotionTest, ADroppingBarFallsAwayAtTheDeadLine) {
   EXPECT_FALSE(bunch(0)->m_active);
   for (jint i = 0; i < live(); ++i) {
     Bubble* b = cGameBoard::liveBubble(i);
-    if (b) EXPECT_EQ(b->m_bunch, BUNCH_DETACHED);
+    if (b) {
+      EXPECT_EQ(b->m_bunch, BUNCH_DETACHED);
+    }
   }
 }
 

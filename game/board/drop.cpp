@@ -12,8 +12,10 @@ namespace {
 
 constexpr jint kDropAwardCount = 15;
 
-// Scaffolding: a kind-36 bubble lets go of its special-bubble slot with the special slots of the level mechanics.
-void letGoOfSpecialSlot(Bubble*) {}
+// A falling kind-36 bubble sets its special-bubble slot hopping (the level mechanics, BoardHooks).
+void letGoOfSpecialSlot(Bubble* b) {
+  if (boardHooks().startSpecialHops) boardHooks().startSpecialHops(b);
+}
 
 bool touchesSideWall(const Bubble* b) {
   const jint r = getStatics()->s_climbShiftParity ? b->m_row + 1 : b->m_row;

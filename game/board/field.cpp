@@ -18,20 +18,26 @@
 
 namespace {
 
-// Scaffolding: the special-bubble slots are updated with the special slots of the level mechanics.
-void updateSpecialSlots() {}
-// Scaffolding: whether a special-bubble slot is flying comes with the special slots (none flies).
-bool isSpecialSlotFlying() { return false; }
-// Scaffolding: the slot state of a kind-36 bubble comes with the special slots (state 0).
-jint specialSlotState(const Bubble*) { return 0; }
-// Scaffolding: the announced rows' previews come with level types 5, 6 and 7.
-void paintRowPreviews() {}
+// The special-bubble slots and the row previews belong to the level mechanics (BoardHooks).
+void updateSpecialSlots() {
+  if (boardHooks().updateSpecialSlots) boardHooks().updateSpecialSlots();
+}
+bool isSpecialSlotFlying() {
+  return boardHooks().isAnySpecialSlotFlying && boardHooks().isAnySpecialSlotFlying();
+}
+jint specialSlotState(const Bubble* b) {
+  return boardHooks().specialSlotState ? boardHooks().specialSlotState(b) : 0;
+}
+void paintRowPreviews() {
+  if (boardHooks().paintRowPreviews) boardHooks().paintRowPreviews();
+}
 // Scaffolding: the cell-walking boss's line comes with the bosses.
 void paintBossLine() {}
 // Scaffolding: the orbiting boss's effects come with the bosses.
 void paintBossEffects() {}
-// Scaffolding: the special slots' effects come with the special slots.
-void paintSpecialSlotEffects() {}
+void paintSpecialSlotEffects() {
+  if (boardHooks().paintSpecialSlotEffects) boardHooks().paintSpecialSlotEffects();
+}
 // The stage notice of level type 2: game text 227, blinking every 256 ms, at the screen's
 // centre while its time runs.
 void paintLevelType2Notice() {
@@ -280,8 +286,8 @@ void cGameBoard::paintPlayfield(bool toBackdrop, bool flash, jint flashColour) {
 void cGameBoard::resetBubbleSprites() {
   StaticClass* s = getStatics();
   s->s_popBurstsActive = 0;
-  // The special-bubble slots end with their own tear-down (the special slots of the level
-  // mechanics); the board lets go of its sprites.
+  // The special-bubble slots end and go (the level mechanics); the board lets go of its sprites.
+  if (boardHooks().releaseSpecialSlots) boardHooks().releaseSpecialSlots();
   s->s_bubblePaintSprite = nullptr;
   s->s_bubblePaintSprite2 = nullptr;
   s->s_bubbleOverlaySprite = nullptr;

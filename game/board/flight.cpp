@@ -12,14 +12,19 @@ namespace {
 
 jint iabs(jint v) { return v < 0 ? jsub(0, v) : v; }
 
-// Scaffolding: the path movers' hit test comes with level type 4.
-void hitPathMovers(Bubble*) {}
-// Scaffolding: the item drop and item thrower hit tests come with the items of the level mechanics.
-void hitItems(Bubble*) {}
+// The path movers and the two item figures belong to the level mechanics (BoardHooks).
+void hitPathMovers(Bubble* b) {
+  if (boardHooks().hitPathMovers) boardHooks().hitPathMovers(b);
+}
+void hitItems(Bubble* b) {
+  if (boardHooks().hitItemDrop) boardHooks().hitItemDrop(b);
+  if (boardHooks().hitItemThrower) boardHooks().hitItemThrower(b);
+}
 // Scaffolding: the orbiting boss's slot test comes with the bosses.
 void hitBossType3Slots(Bubble*) {}
-// Scaffolding: the level-type-6 dead-line rule comes with level types 5, 6 and 7.
-void onDeadLineType6(Bubble*) {}
+void onDeadLineType6(Bubble* b) {
+  if (boardHooks().onDeadLineType6) boardHooks().onDeadLineType6(b);
+}
 // The tutorial's own answer to the dead line: the step's failure message, which ends the script.
 void showTutorialMessage() {
   if (boardHooks().showTutorialMessage) boardHooks().showTutorialMessage();

@@ -30,8 +30,10 @@ constexpr jint kSteerAccel = 12800;    // 24.8 px/s per second (50 px/s^2)
 constexpr jint kFloatMaxVx = 10240;    // 24.8 px/s (40 px/s)
 constexpr jint kFloatRiseAccel = 2048; // 24.8 px/s per second (8 px/s^2)
 
-// Scaffolding: the special slots are marked after a shot with the special slots of the level mechanics.
-void markSpecialSlots() {}
+// The special-bubble slots belong to the level mechanics (BoardHooks).
+void markSpecialSlots() {
+  if (boardHooks().markSpecialSlots) boardHooks().markSpecialSlots();
+}
 
 bool keyHeld(jint a, jint b) { return cGameInput::isKeyDown(a) || cGameInput::isKeyDown(b); }
 

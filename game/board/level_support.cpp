@@ -148,5 +148,7 @@ jint cGameLevelSupport::findTopType7BunchColour() {
   return sign && sign->m_player ? sign->m_player->m_anim : -1;
 }
 
-// Scaffolding: the incoming-bubble slots come with the level mechanics (none until then).
-jboolean cGameLevelSupport::hasIncomingSlots() { return false; }
+// The incoming-bubble slots belong to the level mechanics (BoardHooks).
+jboolean cGameLevelSupport::hasIncomingSlots() {
+  return boardHooks().hasIncomingSlots && boardHooks().hasIncomingSlots();
+}

@@ -216,10 +216,13 @@ Bubble* cGameBoard::allocBubble() {
   return b;
 }
 
-// Scaffolding: the walker standing on a bubble is released with the walkers of the level mechanics.
-static void releaseWalkerOn(Bubble*) {}
-// Scaffolding: a special-bubble slot lets go of its bubble with the special slots of the level mechanics.
-static void releaseSpecialSlotOf(Bubble*) {}
+// The walkers and the special-bubble slots belong to the level mechanics (BoardHooks).
+static void releaseWalkerOn(Bubble* b) {
+  if (boardHooks().releaseWalkerOnBubble) boardHooks().releaseWalkerOnBubble(b);
+}
+static void releaseSpecialSlotOf(Bubble* b) {
+  if (boardHooks().onSpecialBubbleReleased) boardHooks().onSpecialBubbleReleased(b);
+}
 
 void cGameBoard::releaseBubble(jint poolIndex) {
   StaticClass* s = getStatics();

@@ -14,8 +14,10 @@ namespace {
 constexpr jint kPopBurstEnd = EVENT_POP_BURST_END | EVENT_REPEATABLE;
 constexpr jint kType2PopAward = 1000;
 
-// Scaffolding: a bubble's special-bubble slot lets go of it with the special slots of the level mechanics.
-void letGoOfSpecialSlot(Bubble*) {}
+// A blasted bubble's special-bubble slot lets go of it (the level mechanics, BoardHooks).
+void letGoOfSpecialSlot(Bubble* b) {
+  if (boardHooks().onSpecialBubbleBlasted) boardHooks().onSpecialBubbleBlasted(b);
+}
 
 bool isLineBomb(jint k) { return k == BUBBLE_KIND_LINE_DIAGONAL || k == BUBBLE_KIND_LINE_ROW; }
 

@@ -157,20 +157,21 @@ TEST_F(GameDataTest, BundledTablesOfWorldsBossesAndTutorials) {
   }
 
   cGame::loadTutorialTables();
-  EXPECT_EQ(cGame::findTable3572Value(0, 0), 0);
-  EXPECT_EQ(cGame::findTable3572Value(0, 1), 1);
+  // World 0's first level is a plain level; its second is the one tutorial.
+  EXPECT_EQ(cGame::findTable3572Value(0, 0), -1);
+  EXPECT_EQ(cGame::findTable3572Value(0, 1), 0);
   EXPECT_EQ(cGame::findTable3572Value(3, 4), -1);
   EXPECT_EQ(values(s->s_tutorialGoalReached), std::vector<int>(kTutorialGoalCount, 1));
   ASSERT_GT(s->s_aimGuideRules->m_length, 0);
 
   cGame::loadTutorial(0);
-  EXPECT_EQ(s->s_tutorialStepCount, 3);
-  EXPECT_EQ((*s->s_tutorialStepText)[0], 0);  // text 425
-  EXPECT_EQ(s->s_tutorialEndText, 6);         // text 431
-  // There are two scripts: asking for script 2 loads nothing and keeps script 0.
-  std::string log = logged([] { cGame::loadTutorial(2); });
-  EXPECT_NE(log.find("tutorial script 2"), std::string::npos);
-  EXPECT_EQ(s->s_tutorialStepCount, 3);
+  EXPECT_EQ(s->s_tutorialStepCount, 2);
+  EXPECT_EQ((*s->s_tutorialStepText)[0], 7);  // text 432
+  EXPECT_EQ(s->s_tutorialEndText, 9);         // text 434
+  // There is one script: asking for script 1 loads nothing and keeps script 0.
+  std::string log = logged([] { cGame::loadTutorial(1); });
+  EXPECT_NE(log.find("tutorial script 1"), std::string::npos);
+  EXPECT_EQ(s->s_tutorialStepCount, 2);
 }
 
 TEST_F(GameDataTest, HintsKeepTheBlockOfTheWorld) {

@@ -696,6 +696,51 @@ class ASprite;
   REF(IntArray, s_rowTable)                                        \
   REF(IntArray, s_type5RowX)                                       \
   REF(IntArray, s_type5RowY)                                       \
+  /* Level mechanics: path movers, item drop and thrower, incoming bubbles */ \
+  VAL(jint, s_itemDropState, 0)                                    \
+  VAL(jint, s_itemDropTimeLeft, 0)                                 \
+  VAL(jint, s_itemDropDuration, 0)                                 \
+  VAL(jint, s_itemDropX, 0)                                        \
+  VAL(jint, s_itemDropY, 0)                                        \
+  VAL(jint, s_itemDropStartX, 0)                                   \
+  VAL(jint, s_itemDropStartY, 0)                                   \
+  VAL(jint, s_itemDropTargetX, 0)                                  \
+  VAL(jint, s_itemDropTargetY, 0)                                  \
+  VAL(jboolean, s_itemDropAlt, 0)                                  \
+  VAL(jint, s_itemDropPending, 0)                                  \
+  VAL(jboolean, s_itemDropHitThisFlight, 0)                        \
+  VAL(jint, s_itemCPhase, 0)                                       \
+  VAL(jboolean, s_itemCFromLeft, 0)                                \
+  VAL(jboolean, s_itemCThrowing, 0)                                \
+  VAL(jint, s_itemCThrowMs, 0)                                     \
+  VAL(jint, s_itemCPending, 0)                                     \
+  REF(ObjectArray, s_incomingActors)                               \
+  REF(ObjectArray, s_incomingTargets)                              \
+  REF(IntArray, s_incomingX)                                       \
+  REF(IntArray, s_incomingY)                                       \
+  REF(IntArray, s_incomingKind)                                    \
+  REF(IntArray, s_incomingSide)                                    \
+  REF(IntArray, s_incomingTimer)                                   \
+  VAL(jint, s_type5ItemYMin, 0)                                    \
+  VAL(jint, s_type5ItemYMax, 0)                                    \
+  /* Level mechanics: special-bubble slots, walkers and the chain on the track */ \
+  REF(ObjectArray, s_specialBubble)                                \
+  REF(IntArray, s_specialStart)                                    \
+  REF(IntArray, s_specialControl)                                  \
+  VAL(jint, s_specialDecayMs, 0)                                   \
+  VAL(jint, s_specialTargetX, 0)                                   \
+  VAL(jint, s_specialTargetY, 0)                                   \
+  REF(ObjectArray, s_walkerBubbles)                                \
+  REF(IntArray, s_walkerDir)                                       \
+  REF(IntArray, s_walkerColour)                                    \
+  REF(IntArray, s_walkerTimer)                                     \
+  REF(IntArray, s_walkerFrom)                                      \
+  REF(IntArray, s_walkerSteps)                                     \
+  REF(IntArray, s_walkerChoices)                                   \
+  REF(IntArray, s_chainBunches)                                    \
+  REF(IntArray, s_chainPositions)                                  \
+  VAL(jint, s_trackScroll, 0)                                      \
+  VAL(jint, s_trackStep, 0)                                        \
   REF(IntArray, s_triggerCode)                                     \
   REF(IntArray, s_triggerFlags)                                    \
   REF(IntArray, s_triggerRequireSet)                               \

@@ -187,7 +187,7 @@ jint cGameNavigation::getStatistic(jint id) {
     case STAT_AWARD_SCORE:
     case STAT_EXTRA_LEVELS_DONE:
       if (g_services.computedStatistic) return g_services.computedStatistic(id);
-      // Scaffolding: the statistics computed from the progress come with the awards issue.
+      // The screens compute these from the progress tables; without them they are 0.
       return 0;
     default:
       return 0;

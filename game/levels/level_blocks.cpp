@@ -10,6 +10,7 @@
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_mechanics.h"
 #include "game/levels/level_rules.h"
 #include "runtime/array.h"
 #include "runtime/log.h"
@@ -316,8 +317,5 @@ void cGameLevels::parseLevelType8(ByteArray* data) {
   }
   const jint k = levelread::recordCount(data, R::readInt(data), 3, "chain bunch");
   s->s_chainLength = levelread::keptCount(k, kChainCapacity, "chain bunches");
-  // The chain's bunches (one bubble of the record's kind and flags each) are not built here.
-  levelread::skip(k * 3);
-  // Scaffolding: the chain of bunches on the track is built by the level-mechanics issue (32).
-  logMessage("level data: the chain of %d bunches on the track is not built yet", s->s_chainLength);
+  cGameMechanics::buildTrackChain(data, k);
 }

@@ -206,7 +206,7 @@ TEST_F(LevelBlocksTest, TemplatesBeyondTheirCapacity) {
   EXPECT_NE(log.find("9 row templates, only 7 kept"), std::string::npos);
 }
 
-TEST_F(LevelBlocksTest, TrackIsReadAndItsChainLogged) {
+TEST_F(LevelBlocksTest, TrackIsReadAndItsChainBuilt) {
   Entry e;
   e.s16(500).s16(100).s16(1500);
   e.i32(5).s8(0).s8(4).s8(1).s8(11).s8(3);
@@ -221,7 +221,15 @@ TEST_F(LevelBlocksTest, TrackIsReadAndItsChainLogged) {
   EXPECT_EQ(values(s->s_trackMoves), (std::vector<int>{0, 4, 1, 11, 3}));
   EXPECT_EQ(s->s_trackLength, 3 * 0x10000 + 2 * 0xC90F);
   EXPECT_EQ(s->s_chainLength, 2);
-  EXPECT_NE(log.find("not built"), std::string::npos);
+  // One bubble in each of the first two clusters (type 14), the rear one at the track's start;
+  // a record's flags never set the board's running bits.
+  EXPECT_EQ(gridBubbles(), (std::vector<std::vector<int>>{{0, 0, 0, 1}, {1, 0, 0, 2}}));
+  EXPECT_EQ(bunchValues(2, [](auto& c) { return c.m_type; }), (std::vector<int>{14, 14}));
+  EXPECT_EQ(cGameBoard::bunch(0)->m_x, 240 << 16);
+  EXPECT_EQ(cGameBoard::bunch(1)->m_x, (240 << 16) + 0x5555 * 111);
+  EXPECT_EQ(bubbleValues([](auto& b) { return b.m_flags & (BUBBLE_FLAG_ITEM | BUBBLE_FLAG_FALLING); }),
+            (std::vector<int>{BUBBLE_FLAG_ITEM, BUBBLE_FLAG_ITEM}));
+  EXPECT_NE(log.find("keep only"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_mechanics.h"
 #include "runtime/array.h"
 #include "runtime/log.h"
 #include "runtime/runtime_context.h"
@@ -56,6 +57,7 @@ void registerSpecialBubble(Bubble* b) {
   put(s->s_specialGroup, k, -1);
   put(s->s_specialProgress, k, 0);
   b->m_specialSlot = k;
+  put(s->s_specialBubble, k, static_cast<Object*>(b));
   s->s_specialCount = k + 1;
 }
 
@@ -83,7 +85,7 @@ void cGameLevels::createSpecialSlots() {
   s->s_specialGroup = newIntArray(kSpecialSlotCapacity);
   s->s_specialProgress = newIntArray(kSpecialSlotCapacity);
   s->s_specialCount = 0;
-  // Scaffolding: the slots' flight points and effects come with the special-bubble issue (32).
+  cGameMechanics::createSpecialSlotTables();
 }
 
 void cGameLevels::parseLevelGrid(ByteArray* data) {
@@ -165,8 +167,8 @@ void cGameLevels::parseLevelGrid(ByteArray* data) {
     }
   }
   if (incoming > 0) {
-    // Scaffolding: the incoming-bubble slots themselves come with the incoming-bubbles issue (32).
     s->s_incomingSlotCount = incoming;
+    cGameMechanics::createIncomingSlots(incoming);
   }
   for (jint i = 0; i < s->s_liveBubbleCount; ++i) {
     if (Bubble* b = cGameBoard::liveBubble(i)) b->updateCellPosition();

@@ -6,6 +6,7 @@
 #include "game/framework/static_init.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_mechanics.h"
 #include "game/levels/level_rules.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/asprite.h"
@@ -93,9 +94,12 @@ void cGameLevels::startLevel() {
   BoardHooks hooks = boardHooks();
   hooks.loadNextWave = cGameLevels::loadLevelData;
   setBoardHooks(hooks);
+  cGameMechanics::installMechanicsHooks();
 
   // No reference to a bubble of the previous level survives: the trigger rules read the last
-  // contact as soon as they are loaded.
+  // contact as soon as they are loaded, and the mechanics' slots are made afresh.
+  cGameMechanics::clearBubbleReferences();
+  cGameMechanics::releaseIncomingProjectiles();
   s->s_contactBubble = nullptr;
   s->s_lastContactBubble = nullptr;
   s->s_attachSpotBubble = nullptr;
@@ -205,7 +209,12 @@ void cGameLevels::initLevelStage2() {
   s->s_type3WarnFrames = 0;
   s->s_introActor = released(s->s_introActor);
 
-  // Scaffolding: the item drop's and item thrower's actors come with the items issue (32).
+  cGameMechanics::createItemDropActors();
+  cGameMechanics::createItemActorsC();
+  // The level data gives no heights for the item drops that cross a level of type 5: they fly
+  // between the middle of the play area and the launcher's reach above the dead line.
+  s->s_type5ItemYMin = s->s_screenHeight / 2;
+  s->s_type5ItemYMax = s->s_screenHeight * 11 / 16;
 
   ObjectArray* walkers = s->s_walkerActors;
   for (jint i = 0; walkers && i < walkers->m_length && i < kWalkerCount; ++i) {
@@ -219,7 +228,7 @@ void cGameLevels::initLevelStage2() {
   cGameLauncher::initShooter();
   cGameSceneActors::createSceneActors();
   cGameHud::createHudActors();
-  // Scaffolding: the path movers' actors come with the path-movers issue (32).
+  cGameMechanics::recreatePathMoverActors();
 
   s->s_popupActor = released(s->s_popupActor);
   s->s_playPhase = 0;

@@ -117,7 +117,8 @@ TEST_F(BundledLevelsPlayTest, ALevelsFirstFramePaintsTheBoardInTheFieldFrame) {
 TEST_F(BundledLevelsPlayTest, ShotsFromThePoolWinARoundAndLoseAnother) {
   StaticClass* s = getStatics();
   s->s_shotSpeed = SHOT_SPEED;
-  loadLevel(0, 0);
+  // World 0's level 9 comes in two waves.
+  loadLevel(0, 9);
   ASSERT_TRUE(playTo(PHASE_PLAY));
   watchRoundEnd();
   // Each shot takes the colour of the lowest bubble and flies straight up into it: a pair, then
@@ -138,10 +139,10 @@ TEST_F(BundledLevelsPlayTest, ShotsFromThePoolWinARoundAndLoseAnother) {
   EXPECT_GT(s->s_gridWaveCount, 1);
   EXPECT_GE(s->s_gridWave, s->s_gridWaveCount);
 
-  // The same level again: shots of two colours the field does not hold pile up under the
-  // middle until the pile passes the dead line.
+  // Another level: shots of two colours the field does not hold pile up under the middle until
+  // the pile passes the dead line.
   runTarget(LOAD_LEAVE_LEVEL);
-  loadLevel(0, 0);
+  loadLevel(0, 2);
   ASSERT_TRUE(playTo(PHASE_PLAY));
   watchRoundEnd();
   cGameCensus::countBoardBubbles();

@@ -5,6 +5,7 @@
 #include "game/framework/game_data.h"
 #include "game/framework/game_math.h"
 #include "game/levels/level_data.h"
+#include "game/levels/level_mechanics.h"
 #include "game/levels/level_rules.h"
 #include "game/play/tutorial_script.h"
 #include "game/sprites/effect_groups.h"
@@ -97,16 +98,18 @@ void cGamePlayServices::startLevel() {
   setBoardHooks(hooks);
 }
 void cGamePlayServices::initLevelStage2() { cGameLevels::initLevelStage2(); }
-void cGamePlayServices::createWalkerSlots() {}  // Scaffolding: the walkers come with the levels' items.
+void cGamePlayServices::createWalkerSlots() { cGameMechanics::createWalkerSlots(); }
 void cGamePlayServices::initShooterPosition() { cGameLevelSupport::initShooterPosition(); }
 void cGamePlayServices::initSceneActorSprites() { cGameSceneActors::initSceneActorSprites(); }
 void cGamePlayServices::releaseLevelObjects() {
   cGameDescent::releaseEdgeActors();
   // Scaffolding: the rest of the level's tear-down comes with the bosses (issue 33).
 }
-void cGamePlayServices::releaseWalkers() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::releaseIncomingProjectiles() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::endSpecialSlots() {}  // Scaffolding: the special bubbles come with the special slots (issue 32).
+void cGamePlayServices::releaseWalkers() { cGameMechanics::releaseWalkers(); }
+void cGamePlayServices::releaseIncomingProjectiles() {
+  cGameMechanics::releaseIncomingProjectiles();
+}
+void cGamePlayServices::endSpecialSlots() { cGameMechanics::endSpecialSlots(); }
 void cGamePlayServices::notifyBossLevelEnd() {}  // Scaffolding: the bosses come later.
 void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
   cGameSceneActors::playSceneActorsRoundEnd(won);
@@ -114,16 +117,16 @@ void cGamePlayServices::playSceneActorsRoundEnd(jboolean won) {
 void cGamePlayServices::updateTutorialScript() { cGameTutorial::updateTutorialScript(); }
 void cGamePlayServices::updateLevelType2() { cGameStages::updateLevelType2(); }
 void cGamePlayServices::updateLevelType3() { cGameDescent::updateLevelType3(); }
-void cGamePlayServices::updatePathMovers() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateLevelType5() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateLevelType6() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateLevelType7() {}  // Scaffolding: comes with the level types.
-void cGamePlayServices::updateLevelType8() {}  // Scaffolding: comes with the level types.
+void cGamePlayServices::updatePathMovers() { cGameMechanics::updatePathMovers(); }
+void cGamePlayServices::updateLevelType5() { cGameMechanics::updateLevelType5(); }
+void cGamePlayServices::updateLevelType6() { cGameMechanics::updateLevelType6(); }
+void cGamePlayServices::updateLevelType7() { cGameMechanics::updateLevelType7(); }
+void cGamePlayServices::updateLevelType8() { cGameMechanics::updateLevelType8(); }
 void cGamePlayServices::updateSceneActors() { cGameSceneActors::updateSceneActors(); }
-void cGamePlayServices::updateItemDrop() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::updateItemThrower() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::updateWalkers() {}  // Scaffolding: comes with the levels' items.
-void cGamePlayServices::updateIncomingBubbles() {}  // Scaffolding: comes with the levels' items.
+void cGamePlayServices::updateItemDrop() { cGameMechanics::updateItemDrop(); }
+void cGamePlayServices::updateItemThrower() { cGameMechanics::updateItemThrower(); }
+void cGamePlayServices::updateWalkers() { cGameMechanics::updateWalkers(); }
+void cGamePlayServices::updateIncomingBubbles() { cGameMechanics::updateIncomingBubbles(); }
 void cGamePlayServices::showComboText() { cGameLevelSupport::showComboText(); }
 void cGamePlayServices::evalTriggers() { cGameTriggers::evalTriggers(); }
 void cGamePlayServices::updateThrowerBoss() {}  // Scaffolding: the bosses come later.

@@ -1,5 +1,5 @@
-// The tutorial script on the bundled tutorial levels (world 0, levels 0 and 1: three and two
-// steps, one wave each) through the real loading chain, with the player's shots fired from the
+// The tutorial script on the bundled tutorial level (world 0, level 1: two steps, one wave
+// each; the first level is a plain one) through the real loading chain, with the player's shots fired from the
 // launcher's place: the steps' boxes, the aim guide until the shot, each success loading the
 // next wave, a missed goal or the dead line ending the script, the closing message; and the
 // script on damaged records and on a record shorter than the grid's waves.
@@ -34,7 +34,7 @@ class TutorialScriptTest : public BundledRoundFixture {
     return hooks;
   }
   // The first play of world 0's level: the tutorial runs.
-  static void loadTutorialLevel(jint level = 0) { loadOpenLevel(0, level); }
+  static void loadTutorialLevel(jint level = 1) { loadOpenLevel(0, level); }
   // A cluster bubble carrying flag, lowest first.
   static Bubble* marked(jint flag) {
     Bubble* best = nullptr;
@@ -61,21 +61,21 @@ TEST_F(TutorialScriptTest, TheFirstStepOpensItsMessageAndShowsItsGuideUntilTheSh
   loadTutorialLevel();
   StaticClass* s = st();
   ASSERT_EQ(s->s_levelScript, 2);
-  ASSERT_EQ(s->s_tutorialStepCount, 3);
+  ASSERT_EQ(s->s_tutorialStepCount, 2);
   ASSERT_TRUE(playUntil(waiting));
-  EXPECT_EQ(g_boxes, (std::vector<Box>{{425, 3, 300}}));
+  EXPECT_EQ(g_boxes, (std::vector<Box>{{432, 3, 320}}));
   // The aim guide of step 0 is shown until the shot leaves.
   frame();
   EXPECT_EQ(s->s_aimGuideShown, 1);
-  EXPECT_EQ(s->s_aimGuideAngle1, -24);
-  EXPECT_EQ(s->s_aimGuideAngle2, 24);
+  EXPECT_EQ(s->s_aimGuideAngle1, -40);
+  EXPECT_EQ(s->s_aimGuideAngle2, 40);
   fireAlongGuide(kBubbleFlagGoal0);
   frame();
   frame();
   EXPECT_EQ(s->s_aimGuideShown, 0);
 }
 
-// Both bundled tutorials played as the player is asked to: each step's shot along the middle of
+// The bundled tutorial played as the player is asked to: each step's shot along the middle of
 // its aim guide reaches its goal, each success loads the next wave, and the closing message ends
 // the script.
 TEST_F(TutorialScriptTest, EveryBundledTutorialIsPlayedThroughAlongItsGuides) {
@@ -84,7 +84,7 @@ TEST_F(TutorialScriptTest, EveryBundledTutorialIsPlayedThroughAlongItsGuides) {
     std::vector<jint> texts;
   };
   const jint goals[3] = {kBubbleFlagGoal0, kBubbleFlagGoal1, kBubbleFlagGoal2};
-  for (const Tutorial& t : {Tutorial{0, 3, 431, 300, {425, 427, 429}}, Tutorial{1, 2, 434, 320, {432, 427}}}) {
+  for (const Tutorial& t : {Tutorial{1, 2, 434, 320, {432, 427}}}) {
     SCOPED_TRACE(t.level);
     g_boxes.clear();
     loadTutorialLevel(t.level);
@@ -121,7 +121,7 @@ TEST_F(TutorialScriptTest, AMissedGoalEndsTheScript) {
   ASSERT_NE(goal, nullptr);
   shoot(6, goal->m_px - 37 * 3, 600);
   ASSERT_TRUE(playUntil([] { return st()->s_levelScript == 1; }));
-  EXPECT_EQ(g_boxes.back(), (Box{426, 3, 300}));
+  EXPECT_EQ(g_boxes.back(), (Box{433, 3, 320}));
   EXPECT_EQ(s->s_tutorialStep, 0);
   EXPECT_EQ(s->s_gridWave, 0);
   EXPECT_GT(cGameBoard::countNonEmptyBunches(true), 0);
@@ -137,7 +137,7 @@ TEST_F(TutorialScriptTest, TheDeadLineShowsTheFailureMessage) {
   cGame_CBubbleBunch* c = cGameBoard::bunch(b->m_bunch);
   c->m_y = c->m_targetY = 700 << 16;
   frame();
-  EXPECT_EQ(g_boxes.back(), (Box{426, 3, 300}));
+  EXPECT_EQ(g_boxes.back(), (Box{433, 3, 320}));
   EXPECT_EQ(st()->s_tutorialState, 4);
   EXPECT_FALSE(cGameEvents::isEventQueued(EVENT_LEVEL_LOST));
   frame();
@@ -154,7 +154,7 @@ TEST_F(TutorialScriptTest, ShortAndDamagedRecords) {
   frame();
   fireAlongGuide(kBubbleFlagGoal0);
   ASSERT_TRUE(playUntil([] { return st()->s_levelScript == 1; }));
-  EXPECT_EQ(g_boxes.back().text, 431);
+  EXPECT_EQ(g_boxes.back().text, 434);
   EXPECT_EQ(s->s_gridWave, 1);
   EXPECT_EQ(s->s_tutorialStep, 1);
 

@@ -79,10 +79,10 @@ jboolean cGameAwards::roundEndConditionHolds(jint a) {
     case 7: return s->s_levelIndex == kLastLevel && s->s_levelTime <= kQuickFinalMs;
     case 8: return s->s_levelTime >= kLongLevelMs;
     case 9: return allCollectiblesFound();
-    case 10: return allLevelsAtLeast(0, 1);
-    case 11: return allLevelsAtLeast(2, 0);
-    case 12: return allLevelsAtLeast(1, 0);
-    case 13: return allLevelsAtLeast(0, 0);
+    case 10: return cGame::allLevelsAtLeast(0, 1);
+    case 11: return cGame::allLevelsAtLeast(2, 0);
+    case 12: return cGame::allLevelsAtLeast(1, 0);
+    case 13: return cGame::allLevelsAtLeast(0, 0);
     case 15: return shots <= kFewShots;
     case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23:
       return s->s_worldIndex == a - 16 && s->s_levelIndex == kLastLevel;
@@ -101,17 +101,6 @@ jint cGameAwards::findNextEarnedAward(jint last) {
     if (roundEndConditionHolds(a)) return a;
   }
   return -1;
-}
-
-jboolean cGameAwards::allLevelsAtLeast(jint grade, jboolean withExtraWorlds) {
-  const jint end = withExtraWorlds ? kExtraWorldsEnd : kMainWorlds;
-  for (jint w = 0; w < end; ++w) {
-    const jint levels = w < kMainWorlds ? kMainWorldLevels : kExtraWorldLevels;
-    for (jint e = 1; e <= levels; ++e) {
-      if (statusOf(w, e) < grade) return 0;
-    }
-  }
-  return 1;
 }
 
 jint cGameAwards::getLevelsDonePercent() {

@@ -114,6 +114,13 @@ void cGameMaps::updateGridMenu2x2() {
 }
 
 void cGameMaps::paintChoiceGrid() {
+  // A cell template that holds a choice grid itself would paint the grid again without end.
+  static bool painting = false;
+  if (painting) return;
+  struct Guard {
+    Guard() { painting = true; }
+    ~Guard() { painting = false; }
+  } guard;
   StaticClass* s = st();
   const jint screen = s->s_currentScreen;
   ShortArray* header = cGameMenus::screenHeader(screen);

@@ -56,7 +56,8 @@ cActor* spawnHud(jint slot, jint anim, jint x, jint y, jint depth, jint list) {
 void hudRect(jint index, jint out[4]) {
   for (jint i = 0; i < 4; ++i) out[i] = 0;
   ASprite* hud = cGameSprites::spriteAt(kHudSprite);
-  IntArray* rect = newIntArray(4);
+  IntArray* rect = getStatics()->s_rectScratch;
+  if (!rect || rect->m_length < 4) rect = newIntArray(4);
   if (!hud || !rect) return;
   hud->getFrameRect(kLayoutFrame, index, rect, 0);
   for (jint i = 0; i < 4; ++i) out[i] = (*rect)[i];

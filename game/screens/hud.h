@@ -78,8 +78,6 @@ struct cGameAwards {
   static jint countExtraLevelsDone();
   static jboolean isCollectibleFound(jint n);
   static jint getAwardScore();
-  // Every level of worlds 0 to 7 (0 to 10 with the extra worlds) has a status of at least grade.
-  static jboolean allLevelsAtLeast(jint grade, jboolean withExtraWorlds);
   // The statistics of ids 5 to 8, 11 and 12, computed from the progress.
   static jint computedStatistic(jint id);
 };

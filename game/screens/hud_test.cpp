@@ -82,6 +82,34 @@ class HudTest : public BundledPlayFixture {
     BundledPlayFixture::TearDown();
   }
 
+  // One frame of the state machine on the test's canvas, over a plain sky (the level's backdrop
+  // comes with its theme's decor, which this archive does not hold).
+  void stepState() {
+    StaticClass* st = getStatics();
+    m_graphics->setClip(0, 0, 480, 800);
+    m_graphics->setColor(0x203050);
+    m_graphics->fillRect(0, 0, 480, 800);
+    st->s_repaintNeeded = 1;
+    st->s_drawGraphics = st->s_frameGraphics;
+    cGame::updateKeyStates();
+    cGameStates::stepState();
+    getStatics()->s_repaintAll = 0;
+  }
+  // Level 2 of world 0 loaded and the play state entered and run through the level's hints and
+  // intro until the round runs.
+  void enterPlay() {
+    loadLevel(0, 1);
+    StaticClass* s = getStatics();
+    s->s_frameGraphics = m_graphics;
+    cGameStates::resetStateMachine();
+    s->s_nextState = STATE_PLAY;
+    s->s_stateChangePending = 1;
+    for (int i = 0; i < 300 && getStatics()->s_playPhase != PHASE_PLAY; ++i) {
+      stepState();
+      if (getStatics()->s_popupOpen) getStatics()->s_currentAction = 11;
+    }
+    ASSERT_EQ(getStatics()->s_playPhase, PHASE_PLAY);
+  }
   // One frame of the results panel, with the end of the frame's input step after it.
   static bool updateResults() {
     const bool closed = cGameResults::updateResultsPanel();
@@ -272,6 +300,49 @@ TEST_F(HudTest, CoverTilesNeverTakeANegativeAnimation) {
   for (const auto& c : cases) EXPECT_EQ(cGameResults::coverTileAnim(c.raw), c.anim) << c.raw;
 }
 
+TEST_F(HudTest, TheStatisticsScreensLinesAndTheirPlaces) {
+  StaticClass* s = getStatics();
+  const jint items[25] = {230, 240, 241, -1, 242, 243, -1, 244, -1, 245, 246, -1, 247,
+                          248, -1, 249, 250, -1, 230, 240, 241, -1, 230, 240, 241};
+  s->s_menuItems = newIntArray(25);
+  for (jint i = 0; i < 25; ++i) (*s->s_menuItems)[i] = items[i];
+  s->s_menuItemCount = 25;
+  s->s_page = 1;
+  s->s_stat0 = 1234567;
+  s->s_stat2 = 4321;
+  s->s_stat4 = 3723000;  // 62 minutes, 3 seconds
+  s->s_stat9 = -1;       // no record yet
+  s->s_stat14 = 4;
+  (*s->s_awards)[3] = 1;
+  s->s_highestWorld = 2;
+  cGameResults::openStatisticsScreen();
+  s = getStatics();
+  EXPECT_EQ(s->s_page, 0);
+  auto name = [](jint i) { return text(static_cast<String*>((*getStatics()->s_panelTexts)[i])); };
+  auto value = [](jint i) { return text(static_cast<String*>((*getStatics()->s_panelValueTexts)[i])); };
+  auto y = [](jint i) { return (*getStatics()->s_panelLineInfo)[i]; };
+  EXPECT_EQ(name(0), text(cGame::getString(230)));
+  EXPECT_EQ(value(0), "");
+  EXPECT_EQ(name(1), "  " + text(cGame::getString(240)));
+  EXPECT_EQ(value(1), "1,234,567");
+  EXPECT_EQ(value(4), "4321");  // plain decimal
+  EXPECT_EQ(name(3), "");
+  EXPECT_EQ(value(7), "62:03");
+  EXPECT_EQ(value(9), "0%");
+  EXPECT_EQ(value(10), "2/8");
+  EXPECT_EQ(value(12), "1/25");
+  EXPECT_EQ(value(13), "0/15");
+  EXPECT_EQ(value(15), "00:00");
+  EXPECT_EQ(value(24), "5");
+  // Steps of 52.8 px, 8 px for a spacer, and the second page from line 13 on.
+  EXPECT_EQ(y(0), 193);
+  EXPECT_EQ(y(1), 246);
+  EXPECT_EQ(y(2), 298);
+  EXPECT_EQ(y(3), 306);
+  EXPECT_EQ(y(4), 359);
+  EXPECT_EQ(y(13), 193);
+}
+
 // ---- awards ----
 
 struct AwardCase {
@@ -456,6 +527,42 @@ TEST_F(HudTest, TheHudOnARealLevelByLevelType) {
   EXPECT_EQ(s->s_hudNumberText, nullptr);
 }
 
+TEST_F(HudTest, EveryBundledLevelBuildsTheHudOfItsKind) {
+  StaticClass* s = getStatics();
+  int bosses = 0, counters = 0, bars = 0;
+  for (jint world = 0; world < s->s_levelsPerWorld->m_length; ++world) {
+    for (jint level = 0; level < (*getStatics()->s_levelsPerWorld)[world]; ++level) {
+      SCOPED_TRACE("world " + std::to_string(world) + " level " + std::to_string(level));
+      loadLevel(world, level);
+      for (int i = 0; i < 3; ++i) frame();
+      s = getStatics();
+      ASSERT_NE(s->s_hudFrameActor, nullptr);
+      ASSERT_NE(s->s_hudLineActor, nullptr);
+      EXPECT_NE(s->s_hudNumberText, nullptr);
+      const jint type = s->s_levelType;
+      if (s->s_levelScript == 3) {
+        ++bosses;
+        for (jint k = 0; k < 3; ++k) EXPECT_NE((*s->s_hudMarkers)[k], nullptr);
+        EXPECT_NE(s->s_hudExtraActor, nullptr);
+      } else if (type >= 4 && type <= 7) {
+        ++counters;
+        EXPECT_NE(s->s_hudExtraActor, nullptr);
+        EXPECT_NE(s->s_counterText, nullptr);
+      } else if (type == 2) {
+        ++bars;
+        EXPECT_NE(s->s_hudModeActor, nullptr);
+      } else {
+        EXPECT_EQ(s->s_hudModeActor, nullptr);
+      }
+      getStatics()->s_drawGraphics = m_graphics;
+      cGamePlayServices::paintPlayfield(0, 0, 0);
+    }
+  }
+  EXPECT_GT(bosses, 0);
+  EXPECT_GT(counters, 0);
+  EXPECT_GT(bars, 0);
+}
+
 TEST_F(HudTest, TheDeadLineBlinksOnlyWhileABubbleIsBelowItInARunningRound) {
   StaticClass* s = getStatics();
   loadLevel(0, 1);
@@ -532,7 +639,6 @@ TEST_F(HudTest, TheResultsPanelRevealsItsValuesOverTimeOrAtOnceOnSelect) {
   loadSlot(kScreenHeaderSprite, 65, 6);
   cGameResults::openResultsPanel(0);
   s = getStatics();
-  s = getStatics();
   EXPECT_EQ(s->s_totalScore, 112345);
   EXPECT_EQ(text(static_cast<String*>((*s->s_panelValueTexts)[10])), "112,345");
   EXPECT_EQ(text(static_cast<String*>((*s->s_panelValueTexts)[7])), "01:15");
@@ -585,31 +691,10 @@ TEST_F(HudTest, TheResultsPanelRevealsItsValuesOverTimeOrAtOnceOnSelect) {
 }
 
 TEST_F(HudTest, AnAwardGrantedDuringPlayOpensItsPopupOverTheGame) {
+  enterPlay();
+  if (HasFatalFailure()) return;
   StaticClass* s = getStatics();
-  loadLevel(0, 1);
-  s = getStatics();
-  s->s_frameGraphics = m_graphics;
-  cGameStates::resetStateMachine();
-  s->s_nextState = STATE_PLAY;
-  s->s_stateChangePending = 1;
-  auto step = [this] {
-    StaticClass* st = getStatics();
-    // The level's backdrop comes with its theme's decor, which this archive does not hold.
-    m_graphics->setClip(0, 0, 480, 800);
-    m_graphics->setColor(0x203050);
-    m_graphics->fillRect(0, 0, 480, 800);
-    st->s_repaintNeeded = 1;
-    st->s_drawGraphics = st->s_frameGraphics;
-    cGame::updateKeyStates();
-    cGameStates::stepState();
-    st->s_repaintAll = 0;
-  };
-  for (int i = 0; i < 200 && getStatics()->s_playPhase != PHASE_PLAY; ++i) {
-    step();
-    if (getStatics()->s_popupOpen) getStatics()->s_currentAction = 11;  // the level's hints
-  }
-  s = getStatics();
-  ASSERT_EQ(s->s_playPhase, PHASE_PLAY);
+  auto step = [this] { stepState(); };
   for (int i = 0; i < 10; ++i) step();
   ASSERT_EQ((*s->s_awards)[2], 0);
   cGameBoard::grantPlayAward(2);
@@ -624,6 +709,57 @@ TEST_F(HudTest, AnAwardGrantedDuringPlayOpensItsPopupOverTheGame) {
   s->s_popupOpen = 0;
   cGameBoard::grantPlayAward(2);
   EXPECT_FALSE(s->s_popupOpen);
+}
+
+TEST_F(HudTest, AWonRoundShowsItsBannerItsAwardsAndItsResults) {
+  enterPlay();
+  if (HasFatalFailure()) return;
+  StaticClass* s = getStatics();
+  std::vector<jint> popups, phases;
+  bool resultsSeen = false, bannerSeen = false;
+  int openFrames = 0;
+  auto step = [&] {
+    stepState();
+    StaticClass* st = getStatics();
+    if (st->s_popupOpen && st->s_msgType == MSGBOX_AWARD) {
+      if (popups.empty() || popups.back() != st->s_awardCursor) {
+        popups.push_back(st->s_awardCursor);
+        openFrames = 0;
+      }
+      // The popup's band has opened after a few frames.
+      if (++openFrames == 8) writePicture("round_award_" + std::to_string(popups.back()) + ".png");
+    }
+    if (phases.empty() || phases.back() != st->s_playPhase) phases.push_back(st->s_playPhase);
+    if (st->s_playPhase == PHASE_CELEBRATION && st->s_phaseTimer == 1000) {
+      bannerSeen = true;
+      writePicture("round_won_banner.png");
+    }
+    if (st->s_playPhase == 21 && st->s_resultsDone && !resultsSeen) {
+      resultsSeen = true;
+      writePicture("round_results.png");
+    }
+  };
+  // A round won with one shot that made a match: awards 0 and 15, in that order.
+  s = getStatics();
+  s->s_shotsFired = 1;
+  s->s_statMatches = 1;
+  cGameEvents::pushEvent(EVENT_LEVEL_WON);
+  for (int i = 0; i < 2000 && getStatics()->s_gameState == STATE_PLAY &&
+                  getStatics()->s_playPhase != PHASE_LEAVE; ++i) {
+    step();
+    // Select once the results are all shown: the panel closes.
+    if (getStatics()->s_playPhase == 21 && getStatics()->s_resultsDone) {
+      getStatics()->s_currentAction = 11;
+    }
+  }
+  s = getStatics();
+  EXPECT_EQ(popups, (std::vector<jint>{0, 15}));
+  EXPECT_EQ((*s->s_awards)[0], 1);
+  EXPECT_EQ((*s->s_awards)[15], 1);
+  EXPECT_TRUE(bannerSeen);
+  EXPECT_TRUE(resultsSeen);
+  EXPECT_NE(std::find(phases.begin(), phases.end(), 21), phases.end());
+  EXPECT_EQ(s->s_panelTexts, nullptr);  // the panel was released when it closed
 }
 
 TEST_F(HudTest, AwardsSurviveARestartOfTheGame) {

@@ -542,7 +542,9 @@ void cGameMaps::initLevelMap(jint heightScreens, jint widthScreens) {
   }
   ShortArray* header = cGameMenus::screenHeader(s->s_currentScreen);
   (void)header;
-  for (jint e = 1; e <= widthScreens * heightScreens; ++e) {
+  // The page elements follow the main one; sizes from the layout data never reach past them.
+  const jint elements = cGameMenus::screenElementCount(s->s_currentScreen);
+  for (jint e = 1; e <= widthScreens * heightScreens && e < elements; ++e) {
     ShortArray* page = cGameMenus::screenElement(s->s_currentScreen, e);
     if (page && page->m_length > kElementVisible) (*page)[kElementVisible] = 0;
   }

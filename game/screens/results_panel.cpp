@@ -35,6 +35,8 @@ constexpr jint kTileAnims = 5;
 constexpr jint kRevealMs = 2000;
 constexpr jint kFirstRevealDelayMs = 1000;
 constexpr jint kSkip = 11;
+constexpr jint kSelectFire = 5;
+constexpr jint kSelectSoftLeft = 18;
 constexpr jint kPixelEffectBits = 0xDE0;
 constexpr jint kTitleBoxColour = 0x77000000;
 // String constants.
@@ -429,7 +431,10 @@ jboolean cGameResults::updateResultsPanel() {
   }
   if (cGameInput::isTapOnScreen()) s->s_heldAction = kSkip;
   s->s_ignorePointer = 0;
-  const jint a = cGameInput::getPressedAction();
+  // The desktop's Enter (the fire key, action 5) and the left soft key (18) skip and close the
+  // panel as the select key (11) does: a player on the keyboard alone must get past it.
+  const jint pressed = cGameInput::getPressedAction();
+  const jint a = (pressed == kSelectFire || pressed == kSelectSoftLeft) ? kSkip : pressed;
   if (!s->s_resultsDone && a == kSkip) {
     s->s_ignorePointer = 1;
     s->s_resultsDone = 1;

@@ -16,7 +16,7 @@ import math
 
 from PIL import Image, ImageDraw, ImageFont
 
-from . import art, images
+from . import art, images, mechanics_art
 from .descent_art import build_descent_edge
 from .drawn import DrawnSprite
 from .errors import ContentError
@@ -861,6 +861,8 @@ RECIPES = {
     "launcher": build_launcher,
     "aim_dots": build_aim_dots,
     "descent_edge": build_descent_edge,
+    # The level mechanics' sprites (mechanics_art.py).
+    **mechanics_art.RECIPES,
 }
 
 

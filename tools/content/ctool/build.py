@@ -30,6 +30,7 @@ The manifest (archive.toml in the content folder) names the sources:
                                      themes = "themes.toml" checks every listed theme has effects
     artwork = "sprites/x.toml"       sprite = "<name>": one painted sprite (ctool/artwork.py)
     screens = "screens/x.toml"       one painted screen sprite: sprite = its table's name
+    maps = "screens/maps.toml"       one painted map sprite: sprite = its name (ctool/map_art.py)
     pages = "screens/x.toml"         one sprite of the paged screens, grids and camp
                                      (ctool/page_art.py): sprite = its table's name
     hud = "sprites/x.toml"           part = "frame", "dead_line" or "results_banner": the HUD's
@@ -50,6 +51,7 @@ from . import effects
 from . import game_data, scenery
 from . import artwork
 from . import layouts
+from . import map_art
 from . import page_art
 from . import hud_art
 from .errors import ContentError
@@ -93,7 +95,7 @@ def _normalise(node):
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
     kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
-             "gamedata", "scenery", "artwork", "layouts", "screens", "pages", "hud", "empty")
+             "gamedata", "scenery", "artwork", "layouts", "screens", "maps", "pages", "hud", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -174,6 +176,10 @@ def _pack_entries(src, definition, what):
     if kind == "screens":
         data, check = screen_art.build_screen_sprite(src.toml(definition["screens"], what),
                                                      definition.get("sprite"), what)
+        return [(pack.Entry(data, compress), check)]
+    if kind == "maps":
+        data, check = map_art.build_map_sprite(src.toml(definition["maps"], what),
+                                               definition.get("sprite"), what)
         return [(pack.Entry(data, compress), check)]
     if kind == "pages":
         data, check = page_art.build_page_sprite(src.toml(definition["pages"], what),

@@ -70,16 +70,18 @@ class GameDataTest(unittest.TestCase):
 
     def test_tutorials_follow_the_tutorial_levels(self):
         defn = _source()
-        game_data.check_tutorial_levels(defn, [
-            {"world": 0, "level": 0, "index": 0, "steps": 3}, {"world": 0, "level": 1, "index": 1, "steps": 2}], "t")
+        # World 0's first level is a plain level; the second is the one tutorial.
+        game_data.check_tutorial_levels(defn, [{"world": 0, "level": 1, "index": 0, "steps": 2}], "t")
+        with self.assertRaises(ContentError):
+            game_data.check_tutorial_levels(defn, [{"world": 0, "level": 1, "index": 0, "steps": 3}], "t")
         with self.assertRaises(ContentError):
             game_data.check_tutorial_levels(defn, [
-                {"world": 0, "level": 0, "index": 0, "steps": 2}, {"world": 0, "level": 1, "index": 1, "steps": 2}], "t")
+                {"world": 0, "level": 0, "index": 0, "steps": 3}, {"world": 0, "level": 1, "index": 1, "steps": 2}], "t")
         entry0, entry1 = game_data.tutorials(defn, "t")
         (scripts,) = struct.unpack_from("<i", entry1, 0)
         (pairs,) = struct.unpack_from("<i", entry1, 4)
-        self.assertEqual((scripts, pairs), (2, 7))     # three steps of two pairs and the end pair
-        self.assertEqual(struct.unpack_from("<hh", entry1, 8), (425 - 424, 300))
+        self.assertEqual((scripts, pairs), (1, 5))     # two steps of two pairs and the end pair
+        self.assertEqual(struct.unpack_from("<hh", entry1, 8), (432 - 424, 320))
 
     def test_hints_are_one_block_per_map_world(self):
         data = game_data.hints(_source(), "t")

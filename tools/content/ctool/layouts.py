@@ -7,6 +7,7 @@ index in the game, starting at 3). Level-map screens and the grid select's entri
 generated from their short descriptions."""
 import struct
 
+from . import map_layouts
 from .errors import ContentError
 
 ANIMATED = {5, 11, 23}
@@ -54,6 +55,8 @@ def _check_element(e, what, in_template):
 
 def _level_map(defn, world, what):
     """The elements of a level-map screen: pages, main element, 14 nodes, title."""
+    if "route" in defn:
+        return map_layouts.elements(defn, world, what)
     w, h = defn.get("pages", [1, 1])
     elements = []
     for p in range(w * h):

@@ -331,6 +331,10 @@ def _check_block(ck):
                 ck.fail(f"mover sequence: path {path} does not exist")
             if item != -1:
                 ck.kind(item, "mover sequence item")
+                # A carried item is shown by the bubbles sprite's animation of its kind, which
+                # shows the bubble itself for kinds 0 to 31.
+                if not 0 <= item <= 31:
+                    ck.fail(f"mover sequence: item kind {item} has no carried look (0 to 31)")
     elif t == 5:
         _check_templates(ck, block.templates)
         if len(block.heights) != len(block.templates):
@@ -339,6 +343,11 @@ def _check_block(ck):
             _check_y(ck, y, f"row {i}")
         if block.targets < 1 or block.spacing <= 0 or not 0 <= block.delay_min <= block.delay_max:
             ck.fail("targets above 0, spacing above 0 and delays 0 <= shortest <= longest")
+        # An emptied line is refilled only while it is a quarter spacing beyond a screen side, so
+        # the loop the lines slide round must reach that far.
+        elif len(block.heights) * block.spacing / 2 <= PLAY_WIDTH / 2 + block.spacing / 4:
+            ck.fail(f"{len(block.heights)} lines {block.spacing} px apart slide round a loop that "
+                    "never takes a line off the screen, so no line is ever filled")
     elif t == 6:
         _check_templates(ck, block.templates)
         if not 1 <= len(block.drops) <= 20:
@@ -352,6 +361,14 @@ def _check_block(ck):
             last = ms
             if not 0 <= x <= 1000 or not 0 <= v <= 127:
                 ck.fail(f"drop {d}: x 0..1000 and speed 0..127")
+            elif 0 <= tp < len(block.templates):
+                # A line starts at the top and falls straight down: it must lie between the walls.
+                ox = int(x * PLAY_WIDTH / 1000)
+                for b in block.templates[tp]:
+                    px, _ = bubble_position(ox, 0, b)
+                    if not WALL_LEFT <= px - BUBBLE_RADIUS and px + BUBBLE_RADIUS <= WALL_RIGHT:
+                        ck.fail(f"drop {d}: template {tp} at x {x} reaches past a wall ({px} px)")
+                        break
         _check_pool(ck, [block.templates[d[0]] for d in block.drops])
         if not 0 < block.penalty <= 100 or not 1 <= block.targets <= len(block.drops):
             ck.fail("penalty 1 to 100 and targets from 1 to the number of drops")

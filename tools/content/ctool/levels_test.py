@@ -48,15 +48,21 @@ class LevelCheckTest(unittest.TestCase):
             "goal flags belong": GRID + "  at 1,-1 flags=goal0\n",
             "above 0 (the row delay divides": "  type rows\n  stages start=2\n  stage colours=3 shots=0\n",
             "reach past the world's colours": "  type rows\n  stages start=2\n  stage colours=4 shots=4\n",
+            "never takes a line off the screen": "  type sliding\n  template\n    +\n    r g\n"
+                                                 "  slide heights=100 spacing=160 targets=1\n",
             "one row height per template": "  type sliding\n  template\n    +\n    r g\n  slide heights=100,200\n",
             "targets from 1 to the number": "  type drops\n  template\n    +\n    r\n"
                                             "  drop template=0 time=0\n  meter targets=2\n",
             "more than the pool's 170": "  type timed\n  template\n" + " " * 20 + "+\n    " + " ".join("r" * 19)
                                         + "\n  timed rows=" + ",".join("0" * 9) + "\n",
+            "reaches past a wall": "  type drops\n  template\n          +\n    r r r r r r r r\n"
+                                   "  drop template=0 time=0 x=300\n  meter targets=1\n",
             "template 3 does not exist": "  type timed\n  template\n    +\n    r\n  timed rows=0,3\n",
             "end where it starts": "  type track\n  track x=250 y=180 speed=300\n  moves R R 5\n  chain r\n",
             "the mover sequence holds pairs": "  type paths\n  waypoint 10 20\n  waypoint 30 40\n"
                                               "  path 0:100 1:200\n  movers count=1\n  sequence 0\n",
+            "has no carried look": "  type paths\n  waypoint 10 20\n  waypoint 30 40\n"
+                                   "  path 0:100 1:200\n  movers count=1\n  sequence 0 36\n",
             "no mover of the sequence carries an item": "  type paths\n  waypoint 10 20\n  waypoint 30 40\n"
                                                         "  path 0:100 1:200\n  movers count=1\n  sequence 0 -1\n",
             "shots per climb": "  type descent\n  bunch type=fixed x=500 y=0\n    +\n    r\n     r\n  param 5 2\n",

@@ -9,7 +9,7 @@ game's menu code reads of each, so a source edit that loses one stops the build.
 
 from PIL import ImageDraw, ImageFilter
 
-from . import sprite
+from . import mechanics_art, sprite
 from .errors import ContentError
 from .screen_art import (SCALE, _Builder, _arrow, _ball, _canvas, _down, _face, _mix, _pill,
                          _rgb, _shade, _text)
@@ -130,6 +130,8 @@ def menu_arrows(d, what):
     for _ in range(16):
         b.anim([(f, 2) for f in frames["right"]])
     b.anim([(f, 2) for f in frames["left"]])
+    # The same sprite slot holds the item thrower of the level mechanics.
+    mechanics_art.add_thrower(b, d, what)
     return b.build()
 
 
@@ -262,7 +264,7 @@ def soft_keys(d, what):
 # rectangles it takes.
 NEEDS = {
     "carousel": {"frames": 10, "anims": 5, "rects": {1: 2, 2: 1, 5: 2}},
-    "menu_arrows": {"frames": 1, "anims": 17, "rects": {}},
+    "menu_arrows": {"frames": 1, "anims": 23, "rects": {}},
     "mascot_first": {"frames": 1, "anims": 6, "rects": {}},
     "mascot_second": {"frames": 1, "anims": 6, "rects": {}},
     "soft_keys": {"frames": 1, "anims": 16, "rects": {}},
@@ -284,6 +286,7 @@ def check_needs(spr, name, what):
         if not anim or any(not spr.frames[af.frame].modules for af in anim):
             raise ContentError(f"{what}: animation {i} shows nothing")
     if name == "menu_arrows":
+        mechanics_art.check_thrower(spr, what)
         for anim in (1, 2, 16):
             if not spr.frames[spr.anims[anim][0].frame].rects:
                 raise ContentError(f"{what}: animation {anim} has no box to align on")

@@ -360,7 +360,9 @@ def box_frame(d, what):
 
 
 def grades(d, what):
-    """Sprite slot 27: frames 0..2, one to three stars of a finished level's grade."""
+    """Sprite slot 27: frames 0..2 (and animations 0..2), one to three stars of a finished
+    level's grade; animation g shows frame g (the level map's grades, the grade beside the
+    results' time bonus)."""
     b = _Builder(what)
     colour = _rgb(d["star"], what)
     for n in range(1, 4):
@@ -372,6 +374,9 @@ def grades(d, what):
                     cy - math.cos(i * math.pi / 5) * (ro if i % 2 == 0 else ri)) for i in range(10)]
             dr.polygon(pts, fill=colour + (255,), outline=_shade(colour, 0.5) + (255,))
         b.frame(b.picture(_down(img), -15 * n, -15))
+    # Animations 0..2 show the same grades, for the players of the level map and the results.
+    for n in range(3):
+        b.anim([(n, 1)])
     return b.build()
 
 

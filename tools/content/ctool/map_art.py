@@ -1,0 +1,680 @@
+"""The sprites of the maps and the screens around them: the level map's figure, nodes, dots and
+play panel (sprite slot 9, which also holds the loading marker), the figure's held pose (62),
+the level maps' pages (10 the tall maps, 11 the wide ones), the world map with its islands,
+figure, path overlays and completions (13), the choice grid's cursor and cell frame (14) and
+the hub's picture (18).
+
+Painted like the other screen sprites (screen_art): shaded with Pillow at twice their size and
+scaled down, one palette per sprite. NEEDS names the frames and animations the game's map code
+reads of each, so a source edit that loses one stops the build. The colours come from
+content/screens/maps.toml.
+"""
+
+import math
+import random
+
+from PIL import ImageDraw, ImageFilter
+
+from . import sprite
+from .errors import ContentError
+from .screen_art import (SCALE, _Builder, _arrow, _ball, _canvas, _down, _mix, _pill, _rgb,
+                         _shade, _text)
+
+DIRS = ("up", "down", "left", "right")
+KINDS = 5
+# World-map geometry, shared with the layout (screen 10) and the code's touch squares: the
+# centre of each world's island.
+WORLD_CENTRES = ((320, 590), (394, 470), (298, 470), (378, 340), (286, 342), (214, 306),
+                 (134, 250), (210, 192))
+
+
+# ---- the walking figure ----
+
+def _figure(d, facing, phase, what, size=60, arms_up=False):
+    """The map figure (a round bubble creature) facing a direction; phase 0..3 steps its feet.
+    Returns (image, x, y): the origin is at its feet."""
+    body = _rgb(d["figure"], what)
+    accent = _rgb(d["figure_accent"], what)
+    img = _canvas(size, size + 8)
+    s = SCALE
+    c = size * s / 2
+    bob = (1 if phase % 2 else 0) * s * 2
+    dr = ImageDraw.Draw(img)
+    # Shadow, feet, body.
+    dr.ellipse((c - 16 * s, (size + 1) * s, c + 16 * s, (size + 7) * s), fill=(0, 0, 0, 90))
+    step = (-4, 4, 4, -4)[phase % 4] * s if phase >= 0 else 0
+    for side, off in ((-1, step), (1, -step)):
+        fx = c + side * 9 * s + (off if facing in ("left", "right") else 0)
+        fy = (size + 2) * s - (abs(off) // 2 if facing in ("up", "down") and side * off > 0 else 0)
+        dr.ellipse((fx - 7 * s, fy - 5 * s, fx + 7 * s, fy + 3 * s), fill=_shade(accent, 0.8) + (255,),
+                   outline=_shade(accent, 0.4) + (255,), width=s)
+    r = size * 0.36 * s
+    cy = (size - 2) * s - r - bob
+    _ball(img, c, cy, r, body)
+    if arms_up:
+        for side in (-1, 1):
+            dr.line((c + side * r * 0.8, cy, c + side * r * 1.3, cy - r * 0.9), fill=_shade(body, 0.7) + (255,),
+                    width=4 * s)
+            dr.ellipse((c + side * r * 1.3 - 4 * s, cy - r * 0.9 - 4 * s, c + side * r * 1.3 + 4 * s,
+                        cy - r * 0.9 + 4 * s), fill=body + (255,))
+    # Eyes toward the facing (none from behind), and a cap in the accent colour.
+    if facing != "up":
+        ex = {"down": 0, "left": -0.35, "right": 0.35}[facing] * r
+        for side in (-1, 1):
+            x = c + ex + side * r * 0.32
+            if facing in ("left", "right") and side * ex < 0:
+                x = c + ex + side * r * 0.18
+            y = cy - r * 0.08
+            dr.ellipse((x - r * 0.14, y - r * 0.2, x + r * 0.14, y + r * 0.2), fill=(255, 255, 255, 255),
+                       outline=(30, 30, 30, 255), width=s)
+            dr.ellipse((x - r * 0.07 + ex * 0.12, y - r * 0.06, x + r * 0.07 + ex * 0.12, y + r * 0.1),
+                       fill=(20, 20, 30, 255))
+    cap_dx = {"up": 0, "down": 0, "left": r * 0.25, "right": -r * 0.25}[facing]
+    dr.chord((c - r * 0.75 + cap_dx, cy - r * 1.08, c + r * 0.75 + cap_dx, cy - r * 0.1), 180, 360,
+             fill=accent + (255,), outline=_shade(accent, 0.5) + (255,), width=s)
+    _ball(img, c + cap_dx, cy - r * 1.02, r * 0.2, _shade(accent, 1.3))
+    return _down(img), -size // 2, -size
+
+
+# ---- sprite slot 9 ----
+
+def _node_bubble(colour, scale, glow, what):
+    size = 64
+    img = _canvas(size, size)
+    c = size * SCALE / 2
+    if glow:
+        halo = _canvas(size, size)
+        ImageDraw.Draw(halo).ellipse((c - 28 * SCALE, c - 28 * SCALE, c + 28 * SCALE, c + 28 * SCALE),
+                                     fill=_shade(colour, 1.5) + (150,))
+        img.alpha_composite(halo.filter(ImageFilter.GaussianBlur(5 * SCALE)))
+    _ball(img, c, c, 17 * SCALE * scale, colour)
+    return _down(img)
+
+
+def _plate(rim, top, what):
+    """A node's round stone plate (origin at its centre): rim and face colours."""
+    w, h = 76, 44
+    img = _canvas(w, h)
+    s = SCALE
+    dr = ImageDraw.Draw(img)
+    dr.ellipse((2 * s, 8 * s, (w - 2) * s, (h - 1) * s), fill=_shade(rim, 0.45) + (255,))
+    dr.ellipse((2 * s, 2 * s, (w - 2) * s, (h - 7) * s), fill=rim + (255,))
+    dr.ellipse((9 * s, 6 * s, (w - 9) * s, (h - 11) * s), fill=top + (255,))
+    dr.ellipse((16 * s, 8 * s, (w - 30) * s, 16 * s), fill=(255, 255, 255, 70))
+    return _down(img), -w // 2, -h // 2 + 4
+
+
+def _panel(colour, symbol, pressed, what):
+    """The play panel: a round 110 px button with a symbol; rectangle 0 its box."""
+    size = 120
+    img = _canvas(size, size)
+    s = SCALE
+    c = size * s / 2
+    dr = ImageDraw.Draw(img)
+    dr.ellipse((c - 55 * s + 3 * s, c - 55 * s + 6 * s, c + 55 * s + 3 * s, c + 55 * s + 6 * s), fill=(0, 0, 0, 110))
+    lift = 4 * s if pressed else 0
+    face = _shade(colour, 0.75) if pressed else colour
+    dr.ellipse((c - 55 * s, c - 55 * s + lift, c + 55 * s, c + 55 * s + lift), fill=(250, 240, 210, 255))
+    _ball(img, c, c + lift, 48 * s, face)
+    white = (255, 255, 255, 255)
+    if symbol == "play":
+        dr.polygon([(c - 14 * s, c - 24 * s + lift), (c - 14 * s, c + 24 * s + lift), (c + 24 * s, c + lift)],
+                   fill=white, outline=_shade(colour, 0.4) + (255,))
+    else:  # a house: the way to the camp
+        dr.polygon([(c - 26 * s, c - 2 * s + lift), (c, c - 26 * s + lift), (c + 26 * s, c - 2 * s + lift)], fill=white)
+        dr.rectangle((c - 18 * s, c - 4 * s + lift, c + 18 * s, c + 22 * s + lift), fill=white)
+        dr.rectangle((c - 6 * s, c + 6 * s + lift, c + 6 * s, c + 22 * s + lift), fill=_shade(colour, 0.5) + (255,))
+    return _down(img), -size // 2, -size // 2
+
+
+def _locked_cell(colour, what):
+    """A locked cell of the level grid: a grey card with a lock (origin at its centre)."""
+    w, h = 74, 94
+    img = _canvas(w, h)
+    s = SCALE
+    dr = ImageDraw.Draw(img)
+    dr.rounded_rectangle((0, 0, w * s - 1, h * s - 1), 10 * s, fill=(90, 96, 110, 255), outline=(30, 34, 44, 255),
+                         width=2 * s)
+    c = w * s / 2
+    dr.rounded_rectangle((c - 16 * s, 44 * s, c + 16 * s, 70 * s), 4 * s, fill=_shade(colour, 0.6) + (255,))
+    dr.arc((c - 11 * s, 26 * s, c + 11 * s, 54 * s), 180, 360, fill=_shade(colour, 0.6) + (255,), width=5 * s)
+    return _down(img), -w // 2, -h // 2
+
+
+def _signpost(d, what):
+    """Node 0, the way to the camp: a signpost by a little tent."""
+    w, h = 80, 80
+    img = _canvas(w, h)
+    s = SCALE
+    dr = ImageDraw.Draw(img)
+    tent = _rgb(d["tent"], what)
+    dr.polygon([(8 * s, 66 * s), (34 * s, 22 * s), (60 * s, 66 * s)], fill=tent + (255,),
+               outline=_shade(tent, 0.5) + (255,))
+    dr.polygon([(28 * s, 66 * s), (34 * s, 44 * s), (40 * s, 66 * s)], fill=_shade(tent, 0.4) + (255,))
+    wood = (150, 100, 50)
+    dr.rectangle((62 * s, 30 * s, 66 * s, 70 * s), fill=wood + (255,))
+    dr.polygon([(50 * s, 30 * s), (76 * s, 30 * s), (79 * s, 36 * s), (76 * s, 42 * s), (50 * s, 42 * s)],
+               fill=_shade(wood, 1.3) + (255,), outline=_shade(wood, 0.5) + (255,))
+    return _down(img), -w // 2, -h + 14
+
+
+def map_marks(d, what):
+    """Sprite slot 9. Animations 1 to 4 the figure resting facing up, down, left, right (its
+    origin at its feet), 5 to 8 walking; 28 the loading marker; 30 node 0 (the way to the camp),
+    31 its play panel and 82 that panel pressed; for node kind k (0 to 4) and b = 7k + 34: b the
+    node resting, b + 1 left behind, b + 2 approached, b + 3 occupied, b + 4 the play panel (its
+    rectangle 0 the 110 px button), b + 5 a locked cell of the level grid, b + 6 the panel
+    pressed; 73 and 74 a dot appearing on a vertical and on a level path. Frames 47 the plate of
+    a node not finished, 48 to 50 the plates of grades 0 to 2 (48 also node 0's), 55 and 59 the
+    dots of level and vertical paths. The animations no screen names show the marker."""
+    b = _Builder(what)
+    fixed = {}
+    kinds = [_rgb(c, what) for c in d["kinds"]]
+    if len(kinds) != KINDS:
+        raise ContentError(f"{what}: needs {KINDS} node colours")
+    # The loading marker, as the splash's marker.
+    marker = _rgb(d["marker"], what)
+    marker_frames = []
+    msize = 40
+    for k in range(8):
+        img = _canvas(msize, msize)
+        c = msize * SCALE / 2
+        _ball(img, c, c, 15 * SCALE, marker)
+        a = k * math.pi / 4
+        dr = ImageDraw.Draw(img)
+        for j in range(3):
+            t = a - j * 0.5
+            sx, sy = c + math.cos(t) * 17 * SCALE, c + math.sin(t) * 17 * SCALE
+            rr = (4 - j) * SCALE
+            dr.ellipse((sx - rr, sy - rr, sx + rr, sy + rr), fill=(255, 255, 255, 230 - 60 * j))
+        marker_frames.append(b.picture(_down(img), -msize // 2, -msize // 2))
+    # Fixed frames: plates and dots.
+    locked = _rgb(d["plate_locked"], what)
+    done = _rgb(d["plate_done"], what)
+    rims = [_rgb(d["plate_done"], what), _rgb(d["rim_silver"], what), _rgb(d["rim_gold"], what)]
+    img, x, y = _plate(_shade(locked, 0.8), locked, what)
+    fixed[47] = b.picture(img, x, y)
+    for g in range(3):
+        img, x, y = _plate(rims[g], done, what)
+        fixed[48 + g] = b.picture(img, x, y)
+    dot_rgb = _rgb(d["dot"], what)
+
+    def dot_picture(r, horizontal):
+        size = 14
+        im = _canvas(size, size)
+        c = size * SCALE / 2
+        dr = ImageDraw.Draw(im)
+        rx, ry = (r * 1.2, r) if horizontal else (r, r * 1.2)
+        dr.ellipse((c - rx * SCALE - SCALE, c - ry * SCALE - SCALE, c + rx * SCALE + SCALE, c + ry * SCALE + SCALE),
+                   fill=_shade(dot_rgb, 0.35) + (220,))
+        dr.ellipse((c - rx * SCALE, c - ry * SCALE, c + rx * SCALE, c + ry * SCALE), fill=dot_rgb + (255,))
+        return b.picture(_down(im), -size // 2, -size // 2)
+
+    fixed[55] = dot_picture(3.2, True)
+    fixed[59] = dot_picture(3.2, False)
+    grow_h = [dot_picture(r, True) for r in (1.4, 2.4, 4.2)]
+    grow_v = [dot_picture(r, False) for r in (1.4, 2.4, 4.2)]
+    frames = {}   # name -> modules; numbered after the fixed ones
+    order = []
+
+    def add(name, modules):
+        frames[name] = modules
+        order.append(name)
+
+    for k, fm in enumerate(marker_frames):
+        add(("marker", k), fm)
+    figure = _figure_frames_modules(b, d, what)
+    for key, mods in figure.items():
+        add(("figure",) + key, mods)
+    img, x, y = _signpost(d, what)
+    add(("signpost",), b.picture(img, x, y))
+    for pressed in (False, True):
+        img, x, y = _panel(_rgb(d["camp_panel"], what), "camp", pressed, what)
+        add(("camp_panel", pressed), b.picture(img, x, y))
+    for k, colour in enumerate(kinds):
+        for j, (scale, glow, lift) in enumerate(((1.0, False, 0), (1.0, False, -3), (0.85, False, 0),
+                                                 (0.7, False, 2), (1.1, True, -4), (1.25, True, -6))):
+            img = _node_bubble(colour, scale, glow, what)
+            add(("node", k, j), b.picture(img, -32, -44 + lift))
+        for pressed in (False, True):
+            img, x, y = _panel(colour, "play", pressed, what)
+            add(("panel", k, pressed), b.picture(img, x, y))
+        img, x, y = _locked_cell(colour, what)
+        add(("locked", k), b.picture(img, x, y))
+    for k in range(3):
+        add(("grow_h", k), grow_h[k])
+        add(("grow_v", k), grow_v[k])
+    # Lay the frames out: the fixed ones at their numbers, the others in order around them.
+    index = {}
+    table = []
+    named = iter(order)
+    total = len(order) + len(fixed)
+    for i in range(total):
+        if i in fixed:
+            table.append(fixed[i])
+        else:
+            name = next(named)
+            index[name] = i
+            table.append(frames[name])
+    rects = {}
+    for k in range(KINDS):
+        for pressed in (False, True):
+            rects[index[("panel", k, pressed)]] = [(-55, -55, 110, 110)]
+    for pressed in (False, True):
+        rects[index[("camp_panel", pressed)]] = [(-55, -55, 110, 110)]
+    for i, mods in enumerate(table):
+        b.frame(mods, rects.get(i, ()))
+    anims = {}
+    marker_anim = [(index[("marker", k)], 2) for k in range(8)]
+    anims[28] = marker_anim
+    for di, facing in enumerate(DIRS):
+        anims[1 + di] = [(index[("figure", "rest", facing, 0)], 10), (index[("figure", "rest", facing, 1)], 8)]
+        anims[5 + di] = [(index[("figure", "walk", facing, p)], 3) for p in range(4)]
+    anims[30] = [(index[("signpost",)], 1)]
+    anims[31] = [(index[("camp_panel", False)], 1)]
+    anims[82] = [(index[("camp_panel", True)], 1)]
+    for k in range(KINDS):
+        base = 7 * k + 34
+        n = lambda j: index[("node", k, j)]
+        anims[base] = [(n(0), 8), (n(1), 8)]
+        anims[base + 1] = [(n(2), 2), (n(3), 2), (n(0), 1)]
+        anims[base + 2] = [(n(0), 1), (n(1), 2), (n(4), 2)]
+        anims[base + 3] = [(n(4), 5), (n(5), 5)]
+        anims[base + 4] = [(index[("panel", k, False)], 1)]
+        anims[base + 5] = [(index[("locked", k)], 1)]
+        anims[base + 6] = [(index[("panel", k, True)], 1)]
+    anims[73] = [(index[("grow_v", k)], 1) for k in range(3)]
+    anims[74] = [(index[("grow_h", k)], 1) for k in range(3)]
+    for a in range(max(anims) + 1):
+        b.anim(anims.get(a, marker_anim[:1]))
+    return b.build()
+
+
+def _figure_frames_modules(b, d, what, size=60, arms_up=False):
+    """{("rest"|"walk", facing, phase): modules} of the figure."""
+    out = {}
+    for facing in DIRS:
+        for j, phase in enumerate((-1, 1)):
+            img, x, y = _figure(d, facing, phase, what, size, arms_up)
+            out[("rest", facing, j)] = b.picture(img, x, y)
+        if arms_up:
+            continue
+        for phase in range(4):
+            img, x, y = _figure(d, facing, phase, what, size)
+            out[("walk", facing, phase)] = b.picture(img, x, y)
+    return out
+
+
+def map_held(d, what):
+    """Sprite slot 62: the figure held by the pen on the level map, arms up, facing up, down,
+    left, right (animations 0 to 3; origin at its feet)."""
+    b = _Builder(what)
+    mods = _figure_frames_modules(b, d, what, 60, arms_up=True)
+    frames = {key: b.frame(m) for key, m in mods.items()}
+    for facing in DIRS:
+        b.anim([(frames[("rest", facing, 0)], 4), (frames[("rest", facing, 1)], 4)])
+    return b.build()
+
+
+# ---- the level maps' pages ----
+
+def _landscape(w, h, theme, d, what, seed):
+    """A map background w x h (final pixels): grass, a winding river, woods, hills, flowers."""
+    rnd = random.Random(seed)
+    ground_a = _rgb(theme["ground"], what)
+    ground_b = _rgb(theme["ground_far"], what)
+    water = _rgb(theme["water"], what)
+    tree = _rgb(theme["tree"], what)
+    rock = _rgb(theme["rock"], what)
+    flower = [_rgb(c, what) for c in theme["flowers"]]
+    s = 1  # painted at final size: the pages are large
+    from PIL import Image
+    img = Image.new("RGBA", (w, h), ground_a + (255,))
+    dr = ImageDraw.Draw(img)
+    bands = 24
+    for i in range(bands):
+        t = i / (bands - 1)
+        if w >= h:
+            x0 = int(w * i / bands)
+            dr.rectangle((x0, 0, int(w * (i + 1) / bands), h), fill=_mix(ground_b, ground_a, abs(0.5 - t) * 2) + (255,))
+        else:
+            y0 = int(h * i / bands)
+            dr.rectangle((0, y0, w, int(h * (i + 1) / bands)), fill=_mix(ground_b, ground_a, t) + (255,))
+    # Soft patches of lighter and darker grass.
+    for _ in range((w * h) // 9000):
+        x, y, r = rnd.randrange(w), rnd.randrange(h), rnd.randrange(20, 60)
+        f = rnd.choice((0.9, 1.08))
+        dr.ellipse((x - r, y - r * 0.6, x + r, y + r * 0.6), fill=_shade(ground_a, f) + (255,))
+    # A river winding across the long side.
+    pts = []
+    long_side = max(w, h)
+    for k in range(0, long_side + 40, 40):
+        wave = math.sin(k / 170.0 + seed) * (min(w, h) * 0.33)
+        if w >= h:
+            pts.append((k, h * 0.5 + wave))
+        else:
+            pts.append((w * 0.5 + wave, k))
+    dr.line(pts, fill=_shade(water, 0.7) + (255,), width=34, joint="curve")
+    dr.line(pts, fill=water + (255,), width=26, joint="curve")
+    dr.line([(x + 4, y - 3) for x, y in pts], fill=_shade(water, 1.35) + (255,), width=4, joint="curve")
+    # Rocks, trees and flowers scattered, trees in clumps.
+    for _ in range((w * h) // 26000):
+        x, y = rnd.randrange(w), rnd.randrange(h)
+        r = rnd.randrange(7, 14)
+        dr.ellipse((x - r, y - r * 0.7, x + r, y + r * 0.7), fill=_shade(rock, 0.6) + (255,))
+        dr.ellipse((x - r + 2, y - r * 0.7 - 2, x + r - 2, y + r * 0.5 - 2), fill=rock + (255,))
+    for _ in range((w * h) // 40000):
+        cx, cy = rnd.randrange(w), rnd.randrange(h)
+        for _ in range(rnd.randrange(3, 7)):
+            x, y = cx + rnd.randrange(-50, 50), cy + rnd.randrange(-40, 40)
+            r = rnd.randrange(14, 24)
+            dr.ellipse((x - r * 0.9, y + r * 0.5, x + r * 0.9, y + r * 0.9), fill=(0, 0, 0, 255))
+            dr.rectangle((x - 3, y, x + 3, y + r), fill=(110, 70, 40, 255))
+            dr.ellipse((x - r, y - r * 1.4, x + r, y + r * 0.4), fill=_shade(tree, 0.7) + (255,))
+            dr.ellipse((x - r * 0.8, y - r * 1.35, x + r * 0.6, y + r * 0.1), fill=tree + (255,))
+            dr.ellipse((x - r * 0.5, y - r * 1.2, x, y - r * 0.6), fill=_shade(tree, 1.3) + (255,))
+    for _ in range((w * h) // 3000):
+        x, y = rnd.randrange(w), rnd.randrange(h)
+        c = rnd.choice(flower)
+        dr.ellipse((x - 2, y - 2, x + 2, y + 2), fill=c + (255,))
+    img = img.filter(ImageFilter.SMOOTH)
+    return img
+
+
+def _pages(d, theme_names, wide, what):
+    pages = 2
+    w, h = (480 * pages, 800) if wide else (480, 800 * pages)
+    themes = [d["themes"][n] for n in theme_names]
+    b = _Builder(what)
+    big = _landscape(w, h, themes[0], d, what, 7 if wide else 3)
+    for p in range(pages):
+        box = (480 * p, 0, 480 * (p + 1), 800) if wide else (0, 800 * p, 480, 800 * (p + 1))
+        b.frame(b.picture(big.crop(box), 0, 0))
+        b.anim([(p, 1)])
+    # Further palettes: each theme's colours laid over the first by channel ratios.
+    base = themes[0]
+
+    def recolour(theme):
+        pairs = [(_rgb(base[k], what), _rgb(theme[k], what)) for k in ("ground", "ground_far", "water", "tree")]
+
+        def f(argb):
+            a = argb >> 24 & 0xFF
+            r, g, bl = argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF
+            best = min(pairs, key=lambda p: sum((x - y) ** 2 for x, y in zip(p[0], (r, g, bl))))
+            out = [min(255, int(v * (t + 1) / (s + 1))) for v, s, t in zip((r, g, bl), best[0], best[1])]
+            return (a << 24) | (out[0] << 16) | (out[1] << 8) | out[2]
+        return f
+    return b.build(extra_palettes=[recolour(t) for t in themes[1:]])
+
+
+def map_pages_tall(d, what):
+    """Sprite slot 10: the pages of the maps two screens tall (animation p the page p, 480 x 800,
+    origin at its top-left), with one palette per look of the even worlds."""
+    return _pages(d, d["tall_themes"], False, what)
+
+
+def map_pages_wide(d, what):
+    """Sprite slot 11: the pages of the maps two screens wide."""
+    return _pages(d, d["wide_themes"], True, what)
+
+
+# ---- the world map ----
+
+def world_map(d, what):
+    """Sprite slot 13 (world-map pack entry 0). Frame 0 the sea with an island for each world,
+    rectangles 0 to 7 where the world pictures stand and 8 to 15 the figure's standing points;
+    animation 0 that picture; 1 to 8 the ring over the current world (world + 1); 9 to 12 the
+    figure walking up, down, left, right; 39 the figure held; 20 to 26 the path from world w to
+    w + 1 drawn (w + 20, once); 27 to 34 the paths reached when the highest world is h (h + 27);
+    frame 78 the mark of another world's island pressed."""
+    b = _Builder(what)
+    from PIL import Image
+    sea_a, sea_b = _rgb(d["sea"], what), _rgb(d["sea_deep"], what)
+    sand, grass = _rgb(d["sand"], what), _rgb(d["island"], what)
+    worlds = [_rgb(c, what) for c in d["worlds"]]
+    sea = Image.new("RGBA", (480, 800), sea_a + (255,))
+    dr = ImageDraw.Draw(sea)
+    for y in range(0, 800, 8):
+        dr.rectangle((0, y, 480, y + 8), fill=_mix(sea_b, sea_a, y / 800) + (255,))
+    rnd = random.Random(5)
+    for _ in range(90):
+        x, y = rnd.randrange(480), rnd.randrange(800)
+        dr.arc((x - 10, y - 4, x + 10, y + 4), 200, 340, fill=_shade(sea_a, 1.25) + (255,), width=2)
+    big = _canvas(480, 800)
+    bd = ImageDraw.Draw(big)
+    s = SCALE
+    for (cx, cy), colour in zip(WORLD_CENTRES, worlds):
+        bd.ellipse(((cx - 46) * s, (cy - 28) * s, (cx + 46) * s, (cy + 30) * s), fill=sand + (255,))
+        bd.ellipse(((cx - 38) * s, (cy - 24) * s, (cx + 38) * s, (cy + 20) * s), fill=grass + (255,))
+        _ball(big, cx * s, (cy - 8) * s, 14 * s, colour)
+    sea.alpha_composite(_down(big))
+    # A compass rose in the corner.
+    comp = _canvas(90, 90)
+    cd = ImageDraw.Draw(comp)
+    c = 45 * s
+    cd.ellipse((c - 40 * s, c - 40 * s, c + 40 * s, c + 40 * s), outline=(240, 230, 200, 255), width=3 * s)
+    for a in range(4):
+        t = a * math.pi / 2
+        cd.polygon([(c + math.cos(t) * 38 * s, c + math.sin(t) * 38 * s),
+                    (c + math.cos(t + 0.4) * 10 * s, c + math.sin(t + 0.4) * 10 * s),
+                    (c + math.cos(t - 0.4) * 10 * s, c + math.sin(t - 0.4) * 10 * s)], fill=(240, 230, 200, 255))
+    sea.alpha_composite(_down(comp), (376, 700))
+    rects = [(cx - 40, cy - 44, 80, 80) for cx, cy in WORLD_CENTRES]
+    rects += [(cx, cy + 10, 1, 1) for cx, cy in WORLD_CENTRES]
+    frames = {}
+    frames[0] = (b.picture(sea, 0, 0), rects)
+    # The ring over the current world: three frames of a pulse, origin at the rectangle's corner.
+    ring_frames = []
+    gold = _rgb(d["ring"], what)
+    for k, r in enumerate((30, 33, 36)):
+        im = _canvas(80, 80)
+        idr = ImageDraw.Draw(im)
+        idr.ellipse(((40 - r) * s, (40 - r) * s, (40 + r) * s, (40 + r) * s), outline=gold + (255,), width=4 * s)
+        ring_frames.append(b.picture(_down(im), 0, 0))
+    # The figure.
+    fig = _figure_frames_modules(b, d, what, 48)
+    held = _figure_frames_modules(b, d, what, 48, arms_up=True)
+    # Path dots between the worlds.
+    dot = _canvas(10, 10)
+    ImageDraw.Draw(dot).ellipse((1 * s, 1 * s, 9 * s, 9 * s), fill=_rgb(d["path"], what) + (255,),
+                                outline=(60, 40, 20, 255), width=s)
+    dot_mods = b.picture(_down(dot), -5, -5)
+
+    def segment(w, part=1.0):
+        (x0, y0), (x1, y1) = WORLD_CENTRES[w], WORLD_CENTRES[w + 1]
+        n = max(2, int(math.hypot(x1 - x0, y1 - y0) / 14))
+        out = []
+        for i in range(1, int(n * part)):
+            t = i / n
+            out += [sprite.FrameModule(fm.module, int(x0 + (x1 - x0) * t) + fm.x, int(y0 + (y1 - y0) * t) + fm.y)
+                    for fm in dot_mods]
+        return out
+    pressed = _canvas(32, 32)
+    ImageDraw.Draw(pressed).ellipse((0, 0, 32 * s - 1, 32 * s - 1), fill=(255, 240, 160, 200))
+    pressed_mods = b.picture(_down(pressed), 0, 0)
+    # Frame numbers: 0 the sea, then the rest in order, 78 the pressed mark.
+    order = []
+    order += [("ring", k) for k in range(3)]
+    order += [("fig",) + key for key in fig]
+    order += [("held",) + key for key in held]
+    order += [("overlay", h) for h in range(8)]
+    order += [("complete", w, k) for w in range(7) for k in range(5)]
+    mods = {("ring", k): ring_frames[k] for k in range(3)}
+    mods.update({("fig",) + key: m for key, m in fig.items()})
+    mods.update({("held",) + key: m for key, m in held.items()})
+    for h in range(8):
+        mods[("overlay", h)] = [fm for w in range(h) for fm in segment(w)]
+    for w in range(7):
+        for k in range(5):
+            mods[("complete", w, k)] = [fm for v in range(w) for fm in segment(v)] + segment(w, (k + 1) / 5)
+    index = {}
+    table = [frames[0]]
+    it = iter(order)
+    for i in range(1, max(79, len(order) + 2)):
+        if i == 78:
+            table.append((pressed_mods, []))
+            continue
+        name = next(it, None)
+        if name is None:
+            table.append((dot_mods, []))
+            continue
+        index[name] = i
+        table.append((mods[name], []))
+    for m, r in table:
+        b.frame(m or dot_mods[:0] or [], r)
+    anims = {0: [(0, 1)]}
+    for w in range(8):
+        anims[1 + w] = [(index[("ring", k)], 3) for k in (0, 1, 2, 1)]
+    for di, facing in enumerate(DIRS):
+        anims[9 + di] = [(index[("fig", "walk", facing, p)], 3) for p in range(4)]
+    anims[39] = [(index[("held", "rest", "down", 0)], 4), (index[("held", "rest", "down", 1)], 4)]
+    for w in range(7):
+        anims[20 + w] = [(index[("complete", w, k)], 4) for k in range(5)]
+    for h in range(8):
+        anims[27 + h] = [(index[("overlay", h)], 1)]
+    for a in range(max(anims) + 1):
+        b.anim(anims.get(a, [(0, 1)]))
+    return b.build()
+
+
+# ---- the choice grid and the hub ----
+
+def choice_frame(d, what):
+    """Sprite slot 14: animation 0 the choice grid's cursor (a glowing ring round the cell,
+    origin at the cell's centre); animation 3 frame 0 carries in its rectangle 0 the size of the
+    frame drawn round each cell (170 x 170)."""
+    b = _Builder(what)
+    glow = _rgb(d["cursor"], what)
+    frames = []
+    for k, a in enumerate((150, 210)):
+        im = _canvas(196, 196)
+        halo = _canvas(196, 196)
+        ImageDraw.Draw(halo).rounded_rectangle((6 * SCALE, 6 * SCALE, 190 * SCALE, 190 * SCALE), 24 * SCALE,
+                                               outline=_shade(glow, 1.4) + (a,), width=10 * SCALE)
+        im.alpha_composite(halo.filter(ImageFilter.GaussianBlur(3 * SCALE)))
+        ImageDraw.Draw(im).rounded_rectangle((8 * SCALE, 8 * SCALE, 188 * SCALE, 188 * SCALE), 22 * SCALE,
+                                             outline=glow + (255,), width=4 * SCALE)
+        frames.append(b.frame(b.picture(_down(im), -98, -98)))
+    outline = _canvas(170, 170)
+    ImageDraw.Draw(outline).rounded_rectangle((0, 0, 170 * SCALE - 1, 170 * SCALE - 1), 16 * SCALE,
+                                              outline=(255, 255, 255, 60), width=2 * SCALE)
+    cell = b.frame(b.picture(_down(outline), -85, -85), [(-85, -85, 170, 170)])
+    b.anim([(frames[0], 6), (frames[1], 6)])
+    b.anim([(frames[0], 1)])
+    b.anim([(frames[0], 1)])
+    b.anim([(cell, 1)])
+    return b.build()
+
+
+def hub(d, what):
+    """Sprite slot 18: animation 0 the camp (480 x 800, origin at its top-left): a wardrobe of
+    characters, a book stand, a chart board, a chest and a trophy shelf where the hub's five
+    spots are."""
+    from PIL import Image
+    b = _Builder(what)
+    wall, floor = _rgb(d["wall"], what), _rgb(d["floor"], what)
+    img = Image.new("RGBA", (480, 800), wall + (255,))
+    dr = ImageDraw.Draw(img)
+    for y in range(0, 520, 8):
+        dr.rectangle((0, y, 480, y + 8), fill=_mix(_shade(wall, 0.7), wall, y / 520) + (255,))
+    for x in range(0, 480, 60):
+        dr.line((x, 0, x, 520), fill=_shade(wall, 0.8) + (255,), width=3)
+    for y in range(520, 800, 40):
+        dr.rectangle((0, y, 480, y + 40), fill=_shade(floor, 1.0 - (y - 520) / 1400) + (255,))
+        dr.line((0, y, 480, y), fill=_shade(floor, 0.6) + (255,), width=2)
+    big = _canvas(480, 800)
+    bd = ImageDraw.Draw(big)
+    s = SCALE
+    wood = (150, 96, 52)
+    # Spot 0 (360, 230, 100, 220): the characters' wardrobe with a mirror.
+    bd.rounded_rectangle((362 * s, 232 * s, 458 * s, 448 * s), 10 * s, fill=wood + (255,), outline=_shade(wood, 0.5) + (255,),
+                         width=3 * s)
+    bd.ellipse((376 * s, 250 * s, 444 * s, 340 * s), fill=(190, 220, 240, 255), outline=(240, 210, 120, 255), width=4 * s)
+    _ball(big, 410 * s, 300 * s, 20 * s, _rgb(d["accent"], what))
+    # Spot 1 (0, 396, 116, 150): the book stand.
+    bd.rectangle((20 * s, 470 * s, 96 * s, 544 * s), fill=_shade(wood, 0.8) + (255,))
+    bd.polygon([(8 * s, 470 * s), (58 * s, 430 * s), (108 * s, 470 * s)], fill=(240, 236, 220, 255),
+               outline=(90, 60, 30, 255))
+    bd.line((58 * s, 432 * s, 58 * s, 470 * s), fill=(90, 60, 30, 255), width=2 * s)
+    # Spot 2 (76, 568, 118, 162): the chart board.
+    bd.rectangle((80 * s, 572 * s, 190 * s, 680 * s), fill=(240, 240, 232, 255), outline=_shade(wood, 0.6) + (255,),
+                 width=5 * s)
+    for i, hgt in enumerate((40, 70, 55, 90)):
+        bd.rectangle(((94 + 24 * i) * s, (670 - hgt) * s, (110 + 24 * i) * s, 670 * s),
+                     fill=(_rgb(d["accent"], what) if i % 2 else (80, 140, 220)) + (255,))
+    bd.line((100 * s, 680 * s, 90 * s, 728 * s), fill=_shade(wood, 0.6) + (255,), width=4 * s)
+    bd.line((170 * s, 680 * s, 180 * s, 728 * s), fill=_shade(wood, 0.6) + (255,), width=4 * s)
+    # Spot 3 (252, 598, 218, 92): the chest of collectibles.
+    bd.rounded_rectangle((262 * s, 620 * s, 460 * s, 688 * s), 8 * s, fill=_shade(wood, 1.1) + (255,),
+                         outline=_shade(wood, 0.4) + (255,), width=3 * s)
+    bd.rounded_rectangle((258 * s, 600 * s, 464 * s, 630 * s), 12 * s, fill=_shade(wood, 1.25) + (255,),
+                         outline=_shade(wood, 0.4) + (255,), width=3 * s)
+    bd.rectangle((350 * s, 616 * s, 372 * s, 640 * s), fill=(240, 200, 80, 255))
+    for i, c in enumerate(((230, 70, 60), (80, 200, 90), (70, 130, 230))):
+        _ball(big, (300 + 40 * i) * s, 600 * s, 10 * s, c)
+    # Spot 4 (196, 200, 116, 196): the trophy shelf.
+    bd.rectangle((198 * s, 380 * s, 310 * s, 392 * s), fill=wood + (255,))
+    gold = (240, 196, 60)
+    bd.polygon([(220 * s, 240 * s), (288 * s, 240 * s), (274 * s, 310 * s), (234 * s, 310 * s)], fill=gold + (255,),
+               outline=_shade(gold, 0.5) + (255,))
+    bd.rectangle((246 * s, 310 * s, 262 * s, 350 * s), fill=_shade(gold, 0.85) + (255,))
+    bd.rectangle((226 * s, 350 * s, 282 * s, 378 * s), fill=_shade(gold, 0.7) + (255,))
+    img.alpha_composite(_down(big))
+    b.frame(b.picture(img, 0, 0))
+    b.anim([(0, 1)])
+    return b.build()
+
+
+NEEDS = {
+    "map_marks": {"frames": 60, "anims": 83},
+    "map_held": {"frames": 4, "anims": 4},
+    "map_pages_tall": {"frames": 2, "anims": 2},
+    "map_pages_wide": {"frames": 2, "anims": 2},
+    "world_map": {"frames": 79, "anims": 40},
+    "choice_frame": {"frames": 3, "anims": 4},
+    "hub": {"frames": 1, "anims": 1},
+}
+
+PAINTERS = {
+    "map_marks": map_marks,
+    "map_held": map_held,
+    "map_pages_tall": map_pages_tall,
+    "map_pages_wide": map_pages_wide,
+    "world_map": world_map,
+    "choice_frame": choice_frame,
+    "hub": hub,
+}
+
+
+def check_needs(spr, name, what):
+    need = NEEDS[name]
+    if len(spr.frames) < need["frames"] or len(spr.anims) < need["anims"]:
+        raise ContentError(f"{what}: {len(spr.frames)} frames, {len(spr.anims)} animations; the "
+                           f"maps read {need['frames']} and {need['anims']}")
+    if name == "map_marks":
+        for k in range(KINDS):
+            panel = spr.anims[7 * k + 38][0].frame
+            if not spr.frames[panel].rects:
+                raise ContentError(f"{what}: the play panel of node kind {k} has no rectangle")
+    if name == "world_map" and len(spr.frames[0].rects) < 16:
+        raise ContentError(f"{what}: frame 0 needs the 16 rectangles of the worlds")
+    if name == "choice_frame" and not spr.frames[spr.anims[3][0].frame].rects:
+        raise ContentError(f"{what}: animation 3 carries the cell frame's size")
+
+
+def build_map_sprite(defn, name, what):
+    """(entry bytes, check) of the map sprite name from the source defn (content/screens/maps.toml)."""
+    if name not in PAINTERS:
+        raise ContentError(f"{what}: unknown map sprite {name!r} ({', '.join(PAINTERS)})")
+    table = "map_pages" if name.startswith("map_pages") else name
+    section = defn.get(table)
+    if not isinstance(section, dict):
+        raise ContentError(f"{what}: the source has no [{table}] table")
+    if name in ("map_marks", "map_held", "world_map"):
+        section = dict(defn.get("figure", {}), **section)
+    spr, data = PAINTERS[name](section, f"{what} ({name})")
+    check_needs(spr, name, f"{what} ({name})")
+
+    def check(read, spr=spr):
+        sprite.check_read_back(spr, read, f"{what} ({name})")
+    return data, check
