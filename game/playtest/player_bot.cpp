@@ -103,9 +103,6 @@ struct Target {
 
 const char* levelNotPlayableYet(jint levelType, jint bossType, jint /*levelScript*/) {
   switch (levelType) {
-    case 4: return "level type 4 (targets on paths) is not built yet";
-    case 5: case 6: case 7: return "level types 5 to 7 (sliding, timed and announced lines) are not built yet";
-    case 8: return "level type 8 (the chain on a track) is not built yet";
     default: break;
   }
   if (bossType != -1) return "the bosses are not built yet";

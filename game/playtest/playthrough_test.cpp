@@ -87,7 +87,7 @@ TEST_F(PlayThroughSampleTest, ALevelOfEachKindAndEveryBossIsWon) {
   settings.seed = 7;
   const std::vector<LevelRef> sample = {
       {0, 2}, {8, 0}, {0, 1},                                    // grids, the tutorial
-      {3, 1}, {7, 2}, {4, 1}, {6, 1}, {5, 1}, {2, 4}, {1, 4},    // level types 3, 2, 4 to 8
+      {3, 1}, {7, 2}, {4, 1}, {6, 1}, {5, 1}, {2, 7}, {1, 4},    // level types 3, 2, 4 to 8
       {0, 12}, {2, 12}, {1, 12}, {3, 12}, {4, 12}, {5, 12},      // boss types 0 to 5
       {11, 0}, {7, 12},                                          // the bonus boss, the last level
   };
