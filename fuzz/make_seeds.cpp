@@ -308,6 +308,39 @@ void savedProgressSeeds() {
   writeSeed("saved_progress", "nothing", joinParts({{}, {}}));
 }
 
+// More saved progress: records a game can write (a new game's, one with levels won; layout in
+// game/framework/progress.h) and the same with one value out of its range.
+void savedProgressGameSeeds() {
+  Bytes fresh(264, 0);
+  fresh[0] = 0xFF;                                       // no map world
+  for (int w = 0; w < 12; ++w) fresh[1 + w] = 0xFE;      // no world reached
+  fresh[15] = 1;                                         // the menu hint pending
+  for (int w = 0; w < 12; ++w) {
+    for (int k = 1; k < 14; ++k) fresh[41 + 14 * w + k] = 0xFE;  // every level locked
+  }
+  for (int i = 0; i < 4; ++i) fresh[248 + i] = fresh[252 + i] = 0xFF;  // no best times
+  Bytes played = fresh;
+  played[0] = 0;
+  played[1] = 3;                  // world 0: the figure on node 3
+  played[41 + 1] = 2;             // levels 0 and 1 won, level 2 open
+  played[41 + 2] = 1;
+  played[41 + 3] = 0xFF;
+  played[209] = 0x40;             // a score
+  played[232] = 0x10;             // time played
+  const Bytes optionsOn = {1}, optionsOff = {0};
+  writeSeed("saved_progress", "game-fresh", joinParts({fresh, optionsOn}));
+  writeSeed("saved_progress", "game-played", joinParts({played, optionsOff}));
+  writeSeed("saved_progress", "game-short", joinParts({Bytes(played.begin(), played.begin() + 100), optionsOn}));
+  writeSeed("saved_progress", "game-long", joinParts({cat(played, Bytes(40, 3)), Bytes{1, 1}}));
+  Bytes badWorld = played;
+  badWorld[13] = 99;
+  writeSeed("saved_progress", "game-world-out-of-range", joinParts({badWorld, {}}));
+  Bytes badStatus = played;
+  badStatus[41 + 20] = 0x70;
+  writeSeed("saved_progress", "game-status-out-of-range", joinParts({badStatus, Bytes{2}}));
+  writeSeed("saved_progress", "game-empty", joinParts({{}, {}}));
+}
+
 void lzmaSeeds(const std::vector<Bytes>& bundledCompressed) {
   for (size_t i = 0; i < bundledCompressed.size(); ++i) {
     const Bytes& e = bundledCompressed[i];
@@ -702,6 +735,7 @@ int main(int argc, char** argv) {
   pngSeeds(pngs);
   recordStoreSeeds();
   savedProgressSeeds();
+  savedProgressGameSeeds();
   lzmaSeeds(compressed);
   packSeeds(packs);
   typedArraySeeds();

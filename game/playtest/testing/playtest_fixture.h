@@ -1,0 +1,72 @@
+// What the play-through, soak and save tests share: the game's pieces installed as the program
+// entry installs them, a program folder of the test's own (the bundled archive copied in, so the
+// saved progress of one test never meets another's), and the list of what cannot be played yet.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/framework/cgame.h"
+#include "game/framework/game_midlet.h"
+#include "game/framework/state_machine.h"
+#include "game/framework/static_init.h"
+#include "game/playtest/player_bot.h"
+#include "game/screens/screens.h"
+#include "game/sprites/game_sounds.h"
+#include "platform/testing/host_harness.h"
+#include "runtime/resources.h"
+
+namespace playtest {
+
+// The levels of each world in the bundled content.
+inline constexpr jint kLevelsPerWorld[kWorldCount] = {13, 13, 13, 13, 13, 13, 13, 13, 10, 10, 10, 1};
+
+inline std::vector<LevelRef> wholeWorld(jint world) {
+  std::vector<LevelRef> plan;
+  for (jint level = 0; level < kLevelsPerWorld[world]; ++level) plan.push_back({world, level});
+  return plan;
+}
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::ifstream("data.bar").good()) GTEST_SKIP() << "no data.bar in the working folder";
+    std::string pattern = (std::filesystem::temp_directory_path() / "zt-playtest-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern + "/";
+    std::filesystem::copy_file("data.bar", m_folder + "data.bar");
+    setGameStaticInitializers(runGameStaticInitializersBeforeLibrary,
+                              runGameStaticInitializersAfterLibrary);
+    cGameSounds::installFrameworkHooks();
+    cGameScreens::installScreens();
+  }
+  void TearDown() override {
+    if (m_folder.empty()) return;
+    for (jint state = 1; state <= kStateCount; ++state) {
+      if (stateHasHandlerSlot(state)) setStateHandler(state, nullptr);
+    }
+    setScreenServices(ScreenServices{});
+    setTouchBarPainter(nullptr);
+    setGameStaticInitializers(nullptr, nullptr);
+    if (!keepFolder()) std::filesystem::remove_all(m_folder);
+  }
+  static bool keepFolder() { return getenv("ZT_KEEP_PLAYTEST") != nullptr; }
+
+ public:
+  // A host run of the game in the test's folder, driven by bot until its plan is done.
+  HostRun play(ScriptedDesktop& desktop, PlayerBot& bot) {
+    desktop.setProgramFolder(m_folder);
+    bot.install();
+    HostRun run = runHost(desktop, newGameMIDlet, bot.frameLimit());
+    bot.uninstall();
+    return run;
+  }
+
+  std::string m_folder;
+};
+
+}  // namespace playtest
