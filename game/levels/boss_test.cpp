@@ -395,7 +395,6 @@ TEST_F(JumperTest, OnGroundThatIsGoneAHitOrTheRoundEndStandsOnTheOtherColumnOrSt
 }
 
 TEST_F(JumperTest, ItWalksJumpsAndEveryLandingSinksTheHeapOneRow) {
-  StaticClass* s = getStatics();
   Bubble* probe = cGameBoard::findBubbleInCell(0, 0, 0);
   const jint py = probe->m_py;
   // Idle 2000 ms, then the way to the right ends at column 35: it jumps or turns.

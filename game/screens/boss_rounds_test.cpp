@@ -107,7 +107,7 @@ TEST_F(BossRoundsTest, EveryBossLevelIsWonWithThreeHitsAndLostByARoundLost) {
     for (int i = 0; i < 3000 && s->s_playPhase < PHASE_ROUND_END; ++i) {
       if (s->s_bossHitPoints > 0 && s->s_bossActor && cGameBosses::isBossHittable() &&
           !s->s_looseBubbleSeen && (l.type != BOSS_TYPE_1 || s->s_bossState == 5) &&
-          (l.type != BOSS_JUMPER && l.type != BOSS_JUMPER_ALT || s->s_bossState <= 1)) {
+          ((l.type != BOSS_JUMPER && l.type != BOSS_JUMPER_ALT) || s->s_bossState <= 1)) {
         shootAtBoss();
         ++shots;
       } else if (l.type == BOSS_TYPE_1 && s->s_bossState == 5 && s->s_bossType1SubState == 0 &&

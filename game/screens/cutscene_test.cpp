@@ -144,7 +144,9 @@ TEST_F(CutsceneTest, TheScenesFollowEachOtherLineByLineAndByTheirScript) {
   // Scene 2: six lines; at 622 the two friends start cheering.
   for (jint text : {618, 619, 620, 621, 622, 623}) {
     EXPECT_EQ(nextLine(), text);
-    if (text == 622) EXPECT_EQ(sceneActor(1)->m_player->m_anim, 12);
+    if (text == 622) {
+      EXPECT_EQ(sceneActor(1)->m_player->m_anim, 12);
+    }
     closeBox(kIconBoxOpen);
   }
   step(52);
