@@ -484,6 +484,23 @@ void cGamePlay::askContinue() {
   s->s_playPhase = PHASE_LEAVE;
 }
 
+namespace {
+
+// Only a won round can set a best time; the result is recorded after it, so that the one save
+// at the end of the round holds every value of the round. A level started from the grids is
+// not on a level map: its round is saved as it stands.
+void keepWonResult(StaticClass* s) {
+  jint& best = s->s_bossType == -1 ? s->s_stat9 : s->s_stat10;
+  if (best == -1 || best > s->s_levelTime) best = s->s_levelTime;
+  if (s->s_levelChosenFlag) {
+    cGame::recordLevelResult(s->s_levelIndex, s->s_worldIndex);
+  } else {
+    cGame::saveProgress();
+  }
+}
+
+}  // namespace
+
 void cGamePlay::leaveRound() {
   StaticClass* s = st();
   s->s_loadTarget = LOAD_LEAVE_LEVEL;
@@ -493,6 +510,9 @@ void cGamePlay::leaveRound() {
     s->s_nextLoadTarget = LOAD_LEVEL_RESTART;
     s->s_nextTargetState = STATE_PLAY;
     s->s_targetState = STATE_LOADING;
+    // A won round played again (the bonus levels ask after a win too) keeps its result: its
+    // grade is already in the level status, and its unlocking and save must not be skipped.
+    if (s->s_roundWon) keepWonResult(s);
     return;
   }
   s->s_stat2 += s->s_statDropEvents;
@@ -534,15 +554,9 @@ void cGamePlay::leaveRound() {
     s->s_nextTargetState = STATE_LEVEL_MAP;
     s->s_nextLoadTarget = 6;
   }
-  // Only a won round can set a best time; the result is recorded after it, so that the one save
-  // at the end of the round holds every value of the round.
-  if (won) {
-    jint& best = s->s_bossType == -1 ? s->s_stat9 : s->s_stat10;
-    if (best == -1 || best > s->s_levelTime) best = s->s_levelTime;
-  }
   s->s_returnState = STATE_PLAY;
   if (won) {
-    cGame::recordLevelResult(s->s_levelIndex, s->s_worldIndex);
+    keepWonResult(s);
   } else {
     cGame::saveProgress();
   }

@@ -190,6 +190,43 @@ TEST_F(PlayPhasesTest, ContinueQuestionYesRestartsNoLeaves) {
   }
 }
 
+// A bonus level (type 2) asks after a won round too; playing it again keeps the win: the
+// grade, the best time and the save are those of a round that leaves to the map.
+TEST_F(PlayPhasesTest, AWonBonusRoundPlayedAgainKeepsItsResult) {
+  restart();
+  PlayScreenHooks hooks;
+  hooks.openQuestionBox = recordQuestion;
+  setPlayScreenHooks(hooks);
+  g_questions.clear();
+  setStatus(-1);
+  StaticClass* s = getStatics();
+  s->s_levelType = 2;
+  s->s_levelChosenFlag = 1;
+  s->s_playPhase = PHASE_PLAY;
+  s->s_levelTime = 29960 - 40;
+  cGameEvents::pushEvent(EVENT_LEVEL_WON);
+  ASSERT_TRUE(runTo(22));
+  frame();
+  EXPECT_EQ(g_questions, std::vector<int>{214});
+  s = getStatics();
+  s->s_popupOpen = 0;
+  s->s_msgAnswer = 1;
+  s->s_msgResultPending = 1;
+  frame();
+  ASSERT_EQ(phase(), PHASE_LEAVE);
+  frame();
+  s = getStatics();
+  EXPECT_EQ(s->s_nextLoadTarget, LOAD_LEVEL_RESTART);
+  EXPECT_EQ(status(), 2);
+  EXPECT_EQ(s->s_stat9, 29960);
+  ByteArray* stored = cGame::readStoreRecord(getConstString(157));
+  ByteArray* now = cGame::buildProgressRecord();
+  ASSERT_NE(stored, nullptr);
+  ASSERT_NE(now, nullptr);
+  ASSERT_EQ(stored->m_length, now->m_length);
+  EXPECT_EQ(memcmp(stored->data(), now->data(), now->m_length), 0);
+}
+
 TEST_F(PlayPhasesTest, IntroShowsEveryMessageAndHintsOnlyWhenAllowed) {
   struct Case {
     jint count;
