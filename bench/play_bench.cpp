@@ -91,7 +91,6 @@ void playGame(const std::vector<LevelRef>& plan, std::function<void(jint)> every
   BotSettings settings;
   settings.seed = 11;
   settings.everyFrame = std::move(everyFrame);
-  settings.skip = levelNotPlayableYet;
   PlayerBot bot(desktop, plan, settings);
   bot.install();
   runHost(desktop, newGameMIDlet, bot.frameLimit());

@@ -101,14 +101,6 @@ struct Target {
 
 }  // namespace
 
-const char* levelNotPlayableYet(jint levelType, jint bossType, jint /*levelScript*/) {
-  switch (levelType) {
-    default: break;
-  }
-  if (bossType != -1) return "the bosses are not built yet";
-  return nullptr;
-}
-
 PlayerBot::PlayerBot(ScriptedDesktop& desktop, std::vector<LevelRef> plan, BotSettings settings)
     : m_desktop(desktop), m_plan(std::move(plan)), m_settings(settings) {}
 

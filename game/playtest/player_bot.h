@@ -58,7 +58,7 @@ struct LevelOutcome {
   jint nextStatusBefore = -3;//   the first attempt and after the last (-3: no such entry)
   jint statusAfter = -3;
   jint nextStatusAfter = -3;
-  bool skipped = false;      // left unplayed: its mechanics are not there yet
+  bool skipped = false;      // left unplayed: the settings' skip named it
   bool givenUp = false;      // stuck, or no win within the budget of every attempt
   std::string note;          // why a level was given up or skipped
 };
@@ -77,11 +77,6 @@ struct BotSettings {
   // Called once per frame (from the state's update or the open box's input), with the state.
   std::function<void(jint state)> everyFrame;
 };
-
-// The skip list: why a loaded level (its level type, boss type and script) cannot be played
-// yet, or null. It names what the game does not build yet and shrinks as the mechanics arrive;
-// a level on it is reported as skipped, never as won.
-const char* levelNotPlayableYet(jint levelType, jint bossType, jint levelScript);
 
 class PlayerBot {
  public:

@@ -35,7 +35,6 @@ bool entered(const PlayerBot& bot, jint state) {
 void playAndCheck(GameFixture& fixture, HostRun (GameFixture::*play)(ScriptedDesktop&, PlayerBot&),
                   const std::vector<LevelRef>& plan, BotSettings settings) {
   ScriptedDesktop desktop;
-  settings.skip = levelNotPlayableYet;
   PlayerBot bot(desktop, plan, settings);
   HostRun run = (fixture.*play)(desktop, bot);
   ASSERT_TRUE(run.started);

@@ -100,7 +100,6 @@ class SoakTest : public GameFixture {
     std::vector<Census> census;
     BotSettings settings;
     settings.seed = 99;
-    settings.skip = levelNotPlayableYet;
     settings.atMainMenu = [&](size_t started) {
       if (started % perCycle != 0) return;
       census.push_back(takeCensus());
