@@ -41,18 +41,7 @@ void closeTo(jint state) {
   s->s_pendingTransition = TRANSITION_TARGET_STATE;
   s->s_targetState = state;
 }
-void load(jint first, jint second, jint state) {
-  StaticClass* s = getStatics();
-  s->s_pendingTransition = TRANSITION_LOADING;
-  s->s_loadTarget = first;
-  if (second < 0) {
-    s->s_targetState = state;
-    return;
-  }
-  s->s_targetState = STATE_LOADING;
-  s->s_nextLoadTarget = second;
-  s->s_nextTargetState = state;
-}
+void load(jint first, jint second, jint state) { cGameScreens::loadRoad(first, second, state); }
 void box(jint textId) {
   cGameScreens::openBox(textId);
 }
