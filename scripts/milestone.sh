@@ -36,17 +36,23 @@ trap cleanup EXIT
 fail() {
   echo "milestone: FAILED: $*" >&2
   [ -n "$game_pid" ] && import -window root "$shots/failure.png" 2>/dev/null || true
-  echo "milestone: the game's log:" >&2
-  tail -20 "$work"/game*.log >&2 2>/dev/null || true
+  local log
+  log=$(ls -t "$work"/game*.log 2>/dev/null | head -1 || true)
+  echo "milestone: the game's log (${log##*/}):" >&2
+  [ -n "$log" ] && tail -20 "$log" >&2
   exit 1
 }
 
-# A display of its own: Xvfb picks a free number and writes it when it is ready.
-Xvfb -displayfd 3 -screen 0 480x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A display of its own: Xvfb picks a free number and writes it when it is ready. It listens on
+# no network and nothing else uses it, so it takes clients without an access check.
+Xvfb -displayfd 3 -screen 0 480x800x24 -nolisten tcp -ac 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
+[ -s "$work/display" ] || { tail -20 "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=":$(tr -d '\n' < "$work/display")"
+geometry=$(xdotool getdisplaygeometry 2>&1) ||
+  { tail -20 "$work/xvfb.log" >&2; fail "display $DISPLAY takes no client: $geometry"; }
+echo "milestone: display $DISPLAY ($geometry)"
 
 # Byte i of the progress record, as a signed number (empty before the first save).
 byte() {
@@ -58,13 +64,45 @@ byte() {
 progress() { byte $((1 + $1)); }            # s_worldProgress[w]: the node the figure stands on
 status() { byte $((41 + 14 * $1 + $2)); }   # s_levelStatus[w][node]
 
+# What the game and the display look like when its window does not come: whether the game still
+# runs, where its threads wait, its log, the display's windows and the X server's log.
+diagnose() {
+  {
+    echo "milestone: no window from start $1 (pid $game_pid)"
+    if kill -0 "$game_pid" 2>/dev/null; then
+      grep -E '^(State|Threads)' "/proc/$game_pid/status" 2>/dev/null || true
+      command -v gdb >/dev/null &&
+        timeout 30 gdb -p "$game_pid" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(#|Thread)' | head -60
+    else
+      wait "$game_pid" 2>/dev/null
+      echo "the game has ended with status $?"
+    fi
+    echo "-- its log:"; cat "$work/game$1.log" 2>/dev/null || true
+    echo "-- the display's windows:"; xdotool search --name . getwindowname %@ 2>&1 | head -20 || true
+    echo "-- the X server's log:"; tail -20 "$work/xvfb.log" 2>/dev/null || true
+  } >&2
+}
+
+# Starts the game and waits for its window. A start whose window does not come within 20 s is
+# looked at (diagnose) and made again, twice at most.
 start_game() {
-  (cd "$work" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./zintara2) > "$work/game$1.log" 2>&1 &
-  game_pid=$!
-  for _ in $(seq 50); do
-    window=$(xdotool search --name "Pemrock - Zintara 2" 2>/dev/null | head -1 || true)
+  local attempt
+  window=""
+  for attempt in 1 2 3; do
+    (cd "$work" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./zintara2) \
+      < /dev/null > "$work/game$1.$attempt.log" 2>&1 &
+    game_pid=$!
+    for _ in $(seq 100); do
+      window=$(xdotool search --name "Pemrock - Zintara 2" 2>/dev/null | head -1 || true)
+      [ -n "$window" ] && break
+      kill -0 "$game_pid" 2>/dev/null || break
+      sleep 0.2
+    done
     [ -n "$window" ] && break
-    sleep 0.2
+    diagnose "$1.$attempt"
+    kill -KILL "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
   done
   [ -n "$window" ] || fail "no game window"
   xdotool windowfocus "$window" 2>/dev/null || true
