@@ -116,21 +116,38 @@ struct KeyedPixels {
   }
 };
 
-// blendArgb4444 in 16-bit lanes: every product (at most 63 * 255) fits, and the arithmetic
-// shift floors as the scalar one does; alpha 0 gives weight 0 and leaves the pixel.
+// Whether all eight lanes are zero.
+[[gnu::always_inline]] inline bool allZero(Pixels8 v) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(_mm_cmpeq_epi16((__m128i)v, _mm_setzero_si128())) == 0xFFFF;
+#else
+  uint64_t halves[2];
+  std::memcpy(halves, &v, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+#endif
+}
+
+// blendArgb4444 in 16-bit lanes. Each channel moves by floor((s - d) * w / 256), which keeps it
+// between d and s, so the three moves are added to the packed target pixel in their places
+// instead of unpacking and packing it: red's by the low 16 bits of (s - d) * 8w, whose top five
+// bits are that floor; green's by the arithmetic shift of (s - d) * w (at most 63 * 255, which
+// fits) with the bits below green cleared; blue's by the shift itself. A group wholly clear
+// (alpha 0 gives weight 0) leaves the target unread.
 struct BlendPixels {
   static void pixel(uint16_t& d, uint16_t s) { d = blendArgb4444(d, s); }
   static void apply(uint16_t* d, Pixels8 src) {
+    const Pixels8 alpha = src >> 12;
+    if (allZero(alpha)) return;
     const Pixels8 dst = load8(d);
-    Signed8 w = (Signed8)(src >> 12) * 17;
-    Signed8 sr = (Signed8)((src >> 8) & 0xF) << 1, sg = (Signed8)((src >> 4) & 0xF) << 2,
-            sb = (Signed8)(src & 0xF) << 1;
-    Signed8 dr = (Signed8)(dst >> 11), dg = (Signed8)((dst >> 5) & 0x3F),
-            db = (Signed8)(dst & 0x1F);
-    dr += ((sr - dr) * w) >> 8;
-    dg += ((sg - dg) * w) >> 8;
-    db += ((sb - db) * w) >> 8;
-    store8(d, (Pixels8)(dr << 11 | dg << 5 | db));
+    const Signed8 w = (Signed8)(alpha * 17);
+    const Signed8 dr = (Signed8)(dst >> 11), dg = (Signed8)((dst >> 5) & 0x3F),
+                  db = (Signed8)(dst & 0x1F);
+    const Signed8 sr = (Signed8)((src >> 7) & 0x1E), sg = (Signed8)((src >> 2) & 0x3C),
+                  sb = (Signed8)((src & 0xF) << 1);
+    const Pixels8 red = ((Pixels8)(sr - dr) * (Pixels8)(w << 3)) & 0xF800;
+    const Signed8 green = (((sg - dg) * w) >> 3) & ~31;
+    const Signed8 blue = ((sb - db) * w) >> 8;
+    store8(d, dst + red + (Pixels8)green + (Pixels8)blue);
   }
 };
 
