@@ -154,7 +154,7 @@ struct BlendPixels {
 // A source row onto a target row that runs forwards (d[i] takes s[i]) or backwards (d[-i]
 // takes s[i]): eight pixels at a time, the lanes reversed for the backward row, then a tail.
 template <class Op>
-void forwardRow(uint16_t* d, const uint16_t* s, int64_t n) {
+[[gnu::always_inline]] inline void forwardRow(uint16_t* d, const uint16_t* s, int64_t n) {
   int64_t i = 0;
   for (; i + 8 <= n; i += 8) Op::apply(d + i, load8(s + i));
   for (; i < n; ++i) Op::pixel(d[i], s[i]);
@@ -162,12 +162,12 @@ void forwardRow(uint16_t* d, const uint16_t* s, int64_t n) {
 
 // memmove: an image may be drawn onto itself.
 template <>
-void forwardRow<CopyPixels>(uint16_t* d, const uint16_t* s, int64_t n) {
+[[gnu::always_inline]] inline void forwardRow<CopyPixels>(uint16_t* d, const uint16_t* s, int64_t n) {
   std::memmove(d, s, (size_t)n * 2);
 }
 
 template <class Op>
-void backwardRow(uint16_t* d, const uint16_t* s, int64_t n) {
+[[gnu::always_inline]] inline void backwardRow(uint16_t* d, const uint16_t* s, int64_t n) {
   int64_t i = 0;
   for (; i + 8 <= n; i += 8) Op::apply(d - i - 7, reverse8(load8(s + i)));
   for (; i < n; ++i) Op::pixel(d[-i], s[i]);
@@ -177,7 +177,7 @@ void backwardRow(uint16_t* d, const uint16_t* s, int64_t n) {
 // advanced pointers (a step past the last pixel may lie outside the target). This is the order
 // an image drawn onto an overlapping part of itself is drawn in.
 template <class Op>
-void eachPixel(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
+[[gnu::always_inline]] inline void eachPixel(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
                int64_t r1, int64_t r2, int64_t c1, int64_t c2) {
   for (int64_t r = r1; r < r2; ++r) {
     const uint16_t* s = from + r * sourceStride;
@@ -188,7 +188,7 @@ void eachPixel(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff
 
 // Source rows onto target rows (the transforms without the axis swap).
 template <class Op>
-void rowsRegion(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
+[[gnu::always_inline]] inline void rowsRegion(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
                 int64_t width, int64_t height) {
   for (int64_t r = 0; r < height; ++r) {
     const uint16_t* s = from + r * sourceStride;
@@ -207,7 +207,7 @@ void rowsRegion(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdif
 // whole cache lines of 32 pixels and its source rows stay in the cache across the band. The
 // pixels past the last whole tile go one by one.
 template <class Op>
-void columnsRegion(uint16_t* target, const Walk& walk, const uint16_t* from,
+[[gnu::always_inline]] inline void columnsRegion(uint16_t* target, const Walk& walk, const uint16_t* from,
                    ptrdiff_t sourceStride, int64_t width, int64_t height) {
   constexpr int64_t kBand = 32;
   const int64_t w8 = width & ~(int64_t)7, h8 = height & ~(int64_t)7;
@@ -242,7 +242,7 @@ bool overlaps(const uint16_t* from, ptrdiff_t sourceStride, int64_t width, int64
 }
 
 template <class Op>
-void blitRegion(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
+[[gnu::always_inline]] inline void blitRegion(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
                 int64_t width, int64_t height, bool overlapping) {
   if (overlapping && walk.pixelStep != 1) {
     eachPixel<Op>(target, walk, from, sourceStride, 0, height, 0, width);
@@ -250,6 +250,27 @@ void blitRegion(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdif
     rowsRegion<Op>(target, walk, from, sourceStride, width, height);
   } else {
     columnsRegion<Op>(target, walk, from, sourceStride, width, height);
+  }
+}
+
+// The blitter of the source's pixel type. Where the compiler can, it builds this twice, for
+// the baseline processor and for one with AVX2, and the program picks the copy its processor
+// runs when it loads: the same operations in the three-operand instructions of the newer one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void blitPixels(jint pixelType, uint16_t* target, const Walk& walk, const uint16_t* from,
+                ptrdiff_t sourceStride, int64_t width, int64_t height, bool overlapping) {
+  switch (pixelType) {
+    case PIXEL_TYPE_RGB565_KEYED:
+      blitRegion<KeyedPixels>(target, walk, from, sourceStride, width, height, overlapping);
+      break;
+    case PIXEL_TYPE_ARGB4444:
+      blitRegion<BlendPixels>(target, walk, from, sourceStride, width, height, overlapping);
+      break;
+    default:
+      blitRegion<CopyPixels>(target, walk, from, sourceStride, width, height, overlapping);
+      break;
   }
 }
 
@@ -370,17 +391,7 @@ void drawRegion(const GraphicsState& g, const ImageView& target, const ImageView
   const ptrdiff_t sourceStride = src->rowPixels;
   const bool overlapping = overlaps(from, sourceStride, sw, sh, target.pixels + y1 * S + x1,
                                     target.pixels + y2 * S + x2);
-  switch (src->pixelType) {
-    case PIXEL_TYPE_RGB565_KEYED:
-      blitRegion<KeyedPixels>(target.pixels, walk, from, sourceStride, sw, sh, overlapping);
-      break;
-    case PIXEL_TYPE_ARGB4444:
-      blitRegion<BlendPixels>(target.pixels, walk, from, sourceStride, sw, sh, overlapping);
-      break;
-    default:
-      blitRegion<CopyPixels>(target.pixels, walk, from, sourceStride, sw, sh, overlapping);
-      break;
-  }
+  blitPixels(src->pixelType, target.pixels, walk, from, sourceStride, sw, sh, overlapping);
 }
 
 void drawImage(const GraphicsState& g, const ImageView& target, const ImageView* img, jint x,
