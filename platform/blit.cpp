@@ -274,6 +274,59 @@ void blitPixels(jint pixelType, uint16_t* target, const Walk& walk, const uint16
   }
 }
 
+// How drawRGB writes a colour: as ARGB4444, as opaque RGB565, or blended by its alpha.
+enum class RgbRowKind { To4444, Opaque, Blended };
+
+// A row of n colours onto n target pixels, eight at a time where the machine has SSE2, then one
+// by one. The eight colours are narrowed to two 16-bit halves, AARR and GGBB (each arithmetic
+// shift keeps its half in the signed 16-bit range, so the saturating pack changes nothing), and
+// the conversions and the blend of blendArgb work on those lanes; the blend adds each channel's
+// move in place as the ARGB4444 blend does, opaque colours take the plain conversion and wholly
+// clear groups leave the target unread.
+void rgbRow(uint16_t* d, const uint32_t* s, int64_t n, RgbRowKind kind) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    __m128i lo, hi;
+    std::memcpy(&lo, s + i, sizeof lo);
+    std::memcpy(&hi, s + i + 4, sizeof hi);
+    const Pixels8 ar = (Pixels8)_mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
+    const Pixels8 gb = (Pixels8)_mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16),
+                                                _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+    if (kind == RgbRowKind::To4444) {
+      store8(d + i, (ar & 0xF000) | ((ar << 4) & 0x0F00) | ((gb >> 8) & 0xF0) | ((gb >> 4) & 0xF));
+      continue;
+    }
+    const Pixels8 opaque = ((ar << 8) & 0xF800) | ((gb >> 5) & 0x07E0) | ((gb >> 3) & 0x1F);
+    if (kind == RgbRowKind::Opaque) {
+      store8(d + i, opaque);
+      continue;
+    }
+    const Pixels8 alpha = ar >> 8;
+    if (allZero(alpha)) continue;
+    const Pixels8 dst = load8(d + i);
+    const Signed8 w = (Signed8)alpha;
+    const Signed8 dr = (Signed8)(dst >> 11), dg = (Signed8)((dst >> 5) & 0x3F),
+                  db = (Signed8)(dst & 0x1F);
+    const Signed8 sr = (Signed8)((ar >> 3) & 0x1F), sg = (Signed8)((gb >> 10) & 0x3F),
+                  sb = (Signed8)((gb >> 3) & 0x1F);
+    const Pixels8 red = ((Pixels8)(sr - dr) * (Pixels8)(w << 3)) & 0xF800;
+    const Signed8 green = (((sg - dg) * w) >> 3) & ~31;
+    const Signed8 blue = ((sb - db) * w) >> 8;
+    const Pixels8 blended = dst + red + (Pixels8)green + (Pixels8)blue;
+    const Pixels8 full = (Pixels8)(alpha == 0xFF);
+    store8(d + i, (opaque & full) | (blended & ~full));
+  }
+#endif
+  for (; i < n; ++i) {
+    switch (kind) {
+      case RgbRowKind::To4444: d[i] = argbToArgb4444(s[i]); break;
+      case RgbRowKind::Opaque: d[i] = argbToRgb565(s[i]); break;
+      case RgbRowKind::Blended: d[i] = blendArgb(d[i], s[i]); break;
+    }
+  }
+}
+
 // The start of the source axis maps to the destination's near edge when the axis runs forwards,
 // to its far edge when it runs backwards: the cut at that edge moves the source start.
 int64_t cutAtSourceStart(bool forwards, int64_t nearCut, int64_t farCut) {
@@ -429,17 +482,12 @@ void drawRGB(const GraphicsState& g, const ImageView& target, const jint* rgbDat
   }
 
   const ptrdiff_t S = target.rowPixels;
-  const bool to4444 = target.pixelType == PIXEL_TYPE_ARGB4444;
+  const RgbRowKind kind = target.pixelType == PIXEL_TYPE_ARGB4444 ? RgbRowKind::To4444
+                          : processAlpha                           ? RgbRowKind::Blended
+                                                                   : RgbRowKind::Opaque;
   for (int64_t r = 0; r < h; ++r) {
     const uint32_t* s = (const uint32_t*)rgbData + (ptrdiff_t)(first + (int128)r * scanlength);
-    uint16_t* d = target.pixels + (y1 + r) * S + x1;
-    if (to4444) {
-      for (int64_t i = 0; i < w; ++i) d[i] = argbToArgb4444(s[i]);
-    } else if (!processAlpha) {
-      for (int64_t i = 0; i < w; ++i) d[i] = argbToRgb565(s[i]);
-    } else {
-      for (int64_t i = 0; i < w; ++i) d[i] = blendArgb(d[i], s[i]);
-    }
+    rgbRow(target.pixels + (y1 + r) * S + x1, s, w, kind);
   }
 }
 
