@@ -100,11 +100,10 @@ void measure(benchmark::State& state, size_t bytes, Draw draw) {
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
 }
 
-// Argument 0: pixel type; argument 1: transform.
-void BM_DrawImageVsMemcpy(benchmark::State& state) {
-  const jint type = (jint)state.range(0), transform = (jint)state.range(1);
+// The whole image of the given pixels drawn at (0, 0) under transform.
+void drawImageVsMemcpy(benchmark::State& state, jint type, std::vector<uint16_t> pixels,
+                       jint transform) {
   std::vector<uint16_t> screen((size_t)kScreenWidth * kScreenHeight);
-  std::vector<uint16_t> pixels = imagePixels(type);
   const raster::ImageView target{PIXEL_TYPE_RGB565, kScreenWidth, kScreenHeight, kScreenWidth,
                                  screen.data()};
   const raster::ImageView image{type, kImageWidth, kImageHeight, kImageWidth, pixels.data()};
@@ -118,6 +117,12 @@ void BM_DrawImageVsMemcpy(benchmark::State& state) {
   });
 }
 
+// Argument 0: pixel type; argument 1: transform.
+void BM_DrawImageVsMemcpy(benchmark::State& state) {
+  const jint type = (jint)state.range(0);
+  drawImageVsMemcpy(state, type, imagePixels(type), (jint)state.range(1));
+}
+
 void transforms(benchmark::internal::Benchmark* b) {
   b->ArgNames({"type", "transform"});
   for (jint type : {PIXEL_TYPE_RGB565, PIXEL_TYPE_RGB565_KEYED, PIXEL_TYPE_ARGB4444}) {
@@ -128,20 +133,7 @@ BENCHMARK(BM_DrawImageVsMemcpy)->Apply(transforms)->UseManualTime();
 
 // The sprite-like ARGB4444 image under each transform. Argument: transform.
 void BM_DrawSpriteVsMemcpy(benchmark::State& state) {
-  const jint transform = (jint)state.range(0);
-  std::vector<uint16_t> screen((size_t)kScreenWidth * kScreenHeight);
-  std::vector<uint16_t> pixels = spritePixels();
-  const raster::ImageView target{PIXEL_TYPE_RGB565, kScreenWidth, kScreenHeight, kScreenWidth,
-                                 screen.data()};
-  const raster::ImageView image{PIXEL_TYPE_ARGB4444, kImageWidth, kImageHeight, kImageWidth,
-                                pixels.data()};
-  raster::GraphicsState g;
-  g.init(kScreenWidth, kScreenHeight);
-  const bool turned = transform >= raster::TRANS_MIRROR_ROT270;
-  const size_t bytes = (size_t)kImageWidth * (turned ? kScreenWidth : kImageHeight) * 2;
-  measure(state, bytes, [&] {
-    raster::drawRegion(g, target, &image, 0, 0, kImageWidth, kImageHeight, transform, 0, 0, 0);
-  });
+  drawImageVsMemcpy(state, PIXEL_TYPE_ARGB4444, spritePixels(), (jint)state.range(0));
 }
 BENCHMARK(BM_DrawSpriteVsMemcpy)->ArgName("transform")->DenseRange(0, 7)->UseManualTime();
 

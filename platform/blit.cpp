@@ -127,27 +127,32 @@ struct KeyedPixels {
 #endif
 }
 
-// blendArgb4444 in 16-bit lanes. Each channel moves by floor((s - d) * w / 256), which keeps it
-// between d and s, so the three moves are added to the packed target pixel in their places
-// instead of unpacking and packing it: red's by the low 16 bits of (s - d) * 8w, whose top five
-// bits are that floor; green's by the arithmetic shift of (s - d) * w (at most 63 * 255, which
-// fits) with the bits below green cleared; blue's by the shift itself. A group wholly clear
-// (alpha 0 gives weight 0) leaves the target unread.
+// Eight RGB565 pixels moved towards the source channels (red 0..31, green 0..63, blue 0..31) by
+// the weights w (0..255) out of 256, as blendArgb4444 and blendArgb do it. Each channel moves by
+// floor((s - d) * w / 256), which keeps it between d and s, so the three moves are added to the
+// packed pixels in their places instead of unpacking and packing them: red's by the low 16 bits
+// of (s - d) * 8w, whose top five bits are that floor; green's by the arithmetic shift of
+// (s - d) * w (at most 63 * 255, which fits) with the bits below green cleared; blue's by the
+// shift itself.
+[[gnu::always_inline]] inline Pixels8 blend8(Pixels8 dst, Pixels8 red, Pixels8 green, Pixels8 blue,
+                                             Pixels8 weight) {
+  const Signed8 w = (Signed8)weight;
+  const Signed8 dr = (Signed8)(dst >> 11), dg = (Signed8)((dst >> 5) & 0x3F),
+                db = (Signed8)(dst & 0x1F);
+  const Pixels8 moveRed = ((Pixels8)((Signed8)red - dr) * (Pixels8)(w << 3)) & 0xF800;
+  const Signed8 moveGreen = ((((Signed8)green - dg) * w) >> 3) & ~31;
+  const Signed8 moveBlue = (((Signed8)blue - db) * w) >> 8;
+  return dst + moveRed + (Pixels8)moveGreen + (Pixels8)moveBlue;
+}
+
+// blendArgb4444 in 16-bit lanes, the source channels widened to 5, 6 and 5 bits and the weight
+// 17 * alpha. A group wholly clear (alpha 0 gives weight 0) leaves the target unread.
 struct BlendPixels {
   static void pixel(uint16_t& d, uint16_t s) { d = blendArgb4444(d, s); }
   static void apply(uint16_t* d, Pixels8 src) {
     const Pixels8 alpha = src >> 12;
     if (allZero(alpha)) return;
-    const Pixels8 dst = load8(d);
-    const Signed8 w = (Signed8)(alpha * 17);
-    const Signed8 dr = (Signed8)(dst >> 11), dg = (Signed8)((dst >> 5) & 0x3F),
-                  db = (Signed8)(dst & 0x1F);
-    const Signed8 sr = (Signed8)((src >> 7) & 0x1E), sg = (Signed8)((src >> 2) & 0x3C),
-                  sb = (Signed8)((src & 0xF) << 1);
-    const Pixels8 red = ((Pixels8)(sr - dr) * (Pixels8)(w << 3)) & 0xF800;
-    const Signed8 green = (((sg - dg) * w) >> 3) & ~31;
-    const Signed8 blue = ((sb - db) * w) >> 8;
-    store8(d, dst + red + (Pixels8)green + (Pixels8)blue);
+    store8(d, blend8(load8(d), (src >> 7) & 0x1E, (src >> 2) & 0x3C, (src & 0xF) << 1, alpha * 17));
   }
 };
 
@@ -162,7 +167,8 @@ template <class Op>
 
 // memmove: an image may be drawn onto itself.
 template <>
-[[gnu::always_inline]] inline void forwardRow<CopyPixels>(uint16_t* d, const uint16_t* s, int64_t n) {
+[[gnu::always_inline]] inline void forwardRow<CopyPixels>(uint16_t* d, const uint16_t* s,
+                                                          int64_t n) {
   std::memmove(d, s, (size_t)n * 2);
 }
 
@@ -177,8 +183,9 @@ template <class Op>
 // advanced pointers (a step past the last pixel may lie outside the target). This is the order
 // an image drawn onto an overlapping part of itself is drawn in.
 template <class Op>
-[[gnu::always_inline]] inline void eachPixel(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
-               int64_t r1, int64_t r2, int64_t c1, int64_t c2) {
+[[gnu::always_inline]] inline void eachPixel(uint16_t* target, const Walk& walk,
+                                             const uint16_t* from, ptrdiff_t sourceStride,
+                                             int64_t r1, int64_t r2, int64_t c1, int64_t c2) {
   for (int64_t r = r1; r < r2; ++r) {
     const uint16_t* s = from + r * sourceStride;
     uint16_t* d = target + walk.start + r * walk.rowStep;
@@ -188,8 +195,9 @@ template <class Op>
 
 // Source rows onto target rows (the transforms without the axis swap).
 template <class Op>
-[[gnu::always_inline]] inline void rowsRegion(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
-                int64_t width, int64_t height) {
+[[gnu::always_inline]] inline void rowsRegion(uint16_t* target, const Walk& walk,
+                                              const uint16_t* from, ptrdiff_t sourceStride,
+                                              int64_t width, int64_t height) {
   for (int64_t r = 0; r < height; ++r) {
     const uint16_t* s = from + r * sourceStride;
     uint16_t* d = target + walk.start + r * walk.rowStep;
@@ -203,12 +211,13 @@ template <class Op>
 
 // Source rows onto target columns (the rotations): the region goes in tiles of 8 x 8 pixels,
 // each turned in registers so that every store is again eight pixels along a target row.
-// Tiles go down bands of 32 source rows before moving right, so that a band's target rows get
-// whole cache lines of 32 pixels and its source rows stay in the cache across the band. The
-// pixels past the last whole tile go one by one.
+// Tiles go down bands of 32 source rows before moving right, so that each target row a band
+// reaches gets 32 pixels (a cache line) in one pass and the band's source rows stay in the
+// cache across it. The pixels past the last whole tile go one by one.
 template <class Op>
-[[gnu::always_inline]] inline void columnsRegion(uint16_t* target, const Walk& walk, const uint16_t* from,
-                   ptrdiff_t sourceStride, int64_t width, int64_t height) {
+[[gnu::always_inline]] inline void columnsRegion(uint16_t* target, const Walk& walk,
+                                                 const uint16_t* from, ptrdiff_t sourceStride,
+                                                 int64_t width, int64_t height) {
   constexpr int64_t kBand = 32;
   const int64_t w8 = width & ~(int64_t)7, h8 = height & ~(int64_t)7;
   const bool backwards = walk.rowStep < 0;  // consecutive source rows go leftwards
@@ -236,14 +245,18 @@ template <class Op>
 // Whether the source region's pixels share memory with the target rectangle's.
 bool overlaps(const uint16_t* from, ptrdiff_t sourceStride, int64_t width, int64_t height,
               const uint16_t* targetFirst, const uint16_t* targetLast) {
-  const uintptr_t s1 = (uintptr_t)from, s2 = (uintptr_t)(from + (height - 1) * sourceStride + width);
+  const uintptr_t s1 = (uintptr_t)from,
+                  s2 = (uintptr_t)(from + (height - 1) * sourceStride + width);
   const uintptr_t t1 = (uintptr_t)targetFirst, t2 = (uintptr_t)(targetLast + 1);
   return s1 < t2 && t1 < s2;
 }
 
+// The region by the path its steps allow. An image drawn mirrored or turned onto an
+// overlapping part of itself keeps the per-pixel order its result depends on.
 template <class Op>
-[[gnu::always_inline]] inline void blitRegion(uint16_t* target, const Walk& walk, const uint16_t* from, ptrdiff_t sourceStride,
-                int64_t width, int64_t height, bool overlapping) {
+[[gnu::always_inline]] inline void blitRegion(uint16_t* target, const Walk& walk,
+                                              const uint16_t* from, ptrdiff_t sourceStride,
+                                              int64_t width, int64_t height, bool overlapping) {
   if (overlapping && walk.pixelStep != 1) {
     eachPixel<Op>(target, walk, from, sourceStride, 0, height, 0, width);
   } else if (walk.pixelStep == 1 || walk.pixelStep == -1) {
@@ -280,9 +293,8 @@ enum class RgbRowKind { To4444, Opaque, Blended };
 // A row of n colours onto n target pixels, eight at a time where the machine has SSE2, then one
 // by one. The eight colours are narrowed to two 16-bit halves, AARR and GGBB (each arithmetic
 // shift keeps its half in the signed 16-bit range, so the saturating pack changes nothing), and
-// the conversions and the blend of blendArgb work on those lanes; the blend adds each channel's
-// move in place as the ARGB4444 blend does, opaque colours take the plain conversion and wholly
-// clear groups leave the target unread.
+// the conversions and the blend of blendArgb work on those lanes; opaque colours take the plain
+// conversion and wholly clear groups leave the target unread.
 void rgbRow(uint16_t* d, const uint32_t* s, int64_t n, RgbRowKind kind) {
   int64_t i = 0;
 #if defined(__SSE2__)
@@ -304,25 +316,23 @@ void rgbRow(uint16_t* d, const uint32_t* s, int64_t n, RgbRowKind kind) {
     }
     const Pixels8 alpha = ar >> 8;
     if (allZero(alpha)) continue;
-    const Pixels8 dst = load8(d + i);
-    const Signed8 w = (Signed8)alpha;
-    const Signed8 dr = (Signed8)(dst >> 11), dg = (Signed8)((dst >> 5) & 0x3F),
-                  db = (Signed8)(dst & 0x1F);
-    const Signed8 sr = (Signed8)((ar >> 3) & 0x1F), sg = (Signed8)((gb >> 10) & 0x3F),
-                  sb = (Signed8)((gb >> 3) & 0x1F);
-    const Pixels8 red = ((Pixels8)(sr - dr) * (Pixels8)(w << 3)) & 0xF800;
-    const Signed8 green = (((sg - dg) * w) >> 3) & ~31;
-    const Signed8 blue = ((sb - db) * w) >> 8;
-    const Pixels8 blended = dst + red + (Pixels8)green + (Pixels8)blue;
+    const Pixels8 blended =
+        blend8(load8(d + i), (ar >> 3) & 0x1F, (gb >> 10) & 0x3F, (gb >> 3) & 0x1F, alpha);
     const Pixels8 full = (Pixels8)(alpha == 0xFF);
     store8(d + i, (opaque & full) | (blended & ~full));
   }
 #endif
   for (; i < n; ++i) {
     switch (kind) {
-      case RgbRowKind::To4444: d[i] = argbToArgb4444(s[i]); break;
-      case RgbRowKind::Opaque: d[i] = argbToRgb565(s[i]); break;
-      case RgbRowKind::Blended: d[i] = blendArgb(d[i], s[i]); break;
+      case RgbRowKind::To4444:
+        d[i] = argbToArgb4444(s[i]);
+        break;
+      case RgbRowKind::Opaque:
+        d[i] = argbToRgb565(s[i]);
+        break;
+      case RgbRowKind::Blended:
+        d[i] = blendArgb(d[i], s[i]);
+        break;
     }
   }
 }
