@@ -423,6 +423,8 @@ void PlayerBot::playFrame() {
     if (begins) {
       m_roundLive = true;
       m_attemptStartMs = m_clockMs;
+      for (LineWatch& w : m_lines) w = LineWatch{};
+      m_tapFrame = 0;
       o.levelType = s->s_levelType;
       o.bossType = s->s_bossType;
       o.levelScript = s->s_levelScript;
@@ -445,7 +447,11 @@ void PlayerBot::playFrame() {
     if (s->s_shotsFired != m_lastShots) {
       m_lastShots = s->s_shotsFired;
       m_lastProgress = m_lastShotFrame = now();
+      if (m_tapFrame != 0) m_releaseFrames = now() - m_tapFrame;
+      m_tapFrame = 0;
     }
+    const bool lines = playsLines();
+    if (lines) watchLines();
     if (now() < m_waitUntil) return;
     if (m_pauseGoal != PauseGoal::None) {
       pause(m_pauseGoal);  // the pause menu did not open yet
@@ -457,7 +463,8 @@ void PlayerBot::playFrame() {
     }
     // Like a player, the bot fires whenever the launcher is ready; it only gives its last shot
     // the frames to land and pop first.
-    if (s->s_shooterState != SHOOTER_READY || now() < m_lastShotFrame + kShotGapFrames) return;
+    if (s->s_shooterState != SHOOTER_READY) return;
+    if (lines ? !lineShotReady() : now() < m_lastShotFrame + kShotGapFrames) return;
     const Intent intent = o.ref.intent;
     if (!m_intentDone && s->s_shotsFired >= kShotsBeforeIntent) {
       m_intentDone = true;
@@ -483,8 +490,16 @@ void PlayerBot::playFrame() {
       }
     }
     jint x = 0, y = 0;
-    if (chooseShot(x, y, intent == Intent::Lose)) {
+    const bool aimed = lines && intent != Intent::Lose ? chooseLineShot(x, y)
+                                                       : chooseShot(x, y, intent == Intent::Lose);
+    if (aimed) {
       tapPen(x, y);
+      m_tapFrame = now();
+      if (lines && getenv("ZT_BOT_AIM_LOG")) {
+        note("shot " + std::to_string(s->s_shotsFired + 1) + " kind " + std::to_string(s->s_loadedKind) +
+             " at " + std::to_string(x) + "," + std::to_string(y) + " expects " +
+             std::to_string((long long)m_lineAimScore) + ", release " + std::to_string(m_releaseFrames));
+      }
       m_waitUntil = now() + 4;
     }
     return;
@@ -521,6 +536,10 @@ void PlayerBot::roundEnded() {
   o.won = s->s_roundWon != 0;
   o.gameMs += m_clockMs - m_attemptStartMs;
   m_lastProgress = now();
+  m_tapFrame = 0;
+  if (!o.won) {
+    if (const char* png = getenv("ZT_BOT_LOST_PNG")) m_desktop.writeLastFrame(png);
+  }
   note(std::string("round ") + (o.won ? "won" : "lost") + " after " +
        std::to_string(s->s_shotsFired) + " shots, " + std::to_string(s->s_levelTime) + " ms");
 }
