@@ -109,6 +109,8 @@ class PlayerBot {
   // the most urgent line fall whole, leading the lines' motion; a shot that could only pile up
   // under a line is sent past the lines instead. False when no shot is possible.
   bool chooseLineShot(jint& x, jint& y) const;
+  // Watches the clusters' motion for the lead of that aim (once a frame of a line level).
+  void watchLines();
 
  private:
   uint32_t now() const;
@@ -135,7 +137,6 @@ class PlayerBot {
   // The line levels (line_aim.cpp): whether the level is one, the clusters' speeds as watched
   // from frame to frame, and whether the launcher may fire again without its rapid-fire pause.
   bool playsLines() const;
-  void watchLines();
   bool lineShotReady() const;
   struct LineWatch {
     jint x = 0, y = 0;       // the cluster's origin last frame (16.16)
