@@ -420,6 +420,33 @@ def map_pages_wide(d, what):
 
 # ---- the world map ----
 
+# A 4 x 4 ordered-dither pattern: thresholds 0..15.
+_BAYER4 = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
+
+
+def _sea_shades(top, bottom, shades=8):
+    return [_mix(top, bottom, k / (shades - 1)) for k in range(shades)]
+
+
+def _sea_gradient(top, bottom, w, h):
+    """A top-to-bottom gradient in a few exact shades (which the sprite's palette keeps whole),
+    ordered-dithered between neighbours: a smooth gradient was cut into wide visible bands by the
+    palette's quantizer."""
+    from PIL import Image
+    steps = [c + (255,) for c in _sea_shades(top, bottom)]
+    shades = len(steps)
+    sea = Image.new("RGBA", (w, h))
+    px = sea.load()
+    for y in range(h):
+        t = y / (h - 1) * (shades - 1)
+        low = min(int(t), shades - 2)
+        frac = t - low
+        row = _BAYER4[y % 4]
+        for x in range(w):
+            px[x, y] = steps[low + 1] if frac * 16 > row[x % 4] + 0.5 else steps[low]
+    return sea
+
+
 def world_map(d, what):
     """Sprite slot 13 (world-map pack entry 0). Frame 0 the sea with an island for each world,
     rectangles 0 to 7 where the world pictures stand and 8 to 15 the figure's standing points;
@@ -427,15 +454,13 @@ def world_map(d, what):
     figure walking up, down, left, right; 39 the figure held; 20 to 26 the path from world w to
     w + 1 drawn (w + 20, once); 27 to 34 the paths reached when the highest world is h (h + 27);
     frame 78 the mark of another world's island pressed."""
-    b = _Builder(what)
     from PIL import Image
     sea_a, sea_b = _rgb(d["sea"], what), _rgb(d["sea_deep"], what)
+    b = _Builder(what, keep=_sea_shades(sea_b, sea_a))
     sand, grass = _rgb(d["sand"], what), _rgb(d["island"], what)
     worlds = [_rgb(c, what) for c in d["worlds"]]
-    sea = Image.new("RGBA", (480, 800), sea_a + (255,))
+    sea = _sea_gradient(sea_b, sea_a, 480, 800)
     dr = ImageDraw.Draw(sea)
-    for y in range(0, 800, 8):
-        dr.rectangle((0, y, 480, y + 8), fill=_mix(sea_b, sea_a, y / 800) + (255,))
     rnd = random.Random(5)
     for _ in range(90):
         x, y = rnd.randrange(480), rnd.randrange(800)

@@ -34,6 +34,26 @@ class MapArtTest(unittest.TestCase):
         self.assertEqual(len(world.frames[0].rects), 16)
         self.assertTrue(world.frames[78].modules)
 
+    def test_the_world_map_sea_keeps_its_gradient_through_the_palette(self):
+        # Down the sea's left edge (no island there) the colour changes every few pixels; a
+        # gradient the palette cut into bands would hold one colour for a hundred pixels.
+        d = _source()
+        spr, _ = map_art.world_map(dict(d["figure"], **d["world_map"]), "t")
+        column = {}
+        for fm in spr.frames[0].modules:
+            m = spr.modules[fm.module]
+            if m.kind == "image" and fm.x <= 2 < fm.x + m.width:
+                for yy in range(m.height):
+                    column[fm.y + yy] = m.pixels[yy * m.width + 2 - fm.x]
+        ys = sorted(column)
+        self.assertGreater(len(ys), 700)
+        longest = run = 1
+        for a, b in zip(ys, ys[1:]):
+            run = run + 1 if b == a + 1 and column[b] == column[a] else 1
+            longest = max(longest, run)
+        self.assertLess(longest, 40)
+        self.assertGreaterEqual(len({column[y] for y in ys}), 8)
+
     def test_a_missing_table_or_colour_stops_the_build(self):
         d = _source()
         del d["hub"]

@@ -110,8 +110,9 @@ def _arrow(img, cx, cy, size, direction, rgb):
 class _Builder:
     """Modules, frames and animations of one sprite, its pictures quantized together."""
 
-    def __init__(self, what):
+    def __init__(self, what, keep=()):
         self.what = what
+        self.keep = [tuple(c) for c in keep]   # opaque RGB colours the palette holds exactly
         self.pictures = []      # (image, module index)
         self.modules = []
         self.frames = []
@@ -160,11 +161,21 @@ class _Builder:
             alpha = atlas.getchannel("A")
             solid = atlas.copy()
             solid.putalpha(alpha.point(lambda a: 255 if a >= 250 else a))
-            quant = solid.quantize(colors=255, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+            quant = solid.quantize(colors=255 - len(self.keep), method=Image.Quantize.FASTOCTREE,
+                                   dither=Image.Dither.NONE)
             raw = quant.getpalette(rawmode="RGBA") or []
             colours = [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
             indices = list(quant.getdata())
             alphas = list(alpha.getdata())
+            # Kept colours take palette slots of their own (after the quantizer's), so that close
+            # shades a picture relies on are not merged into one.
+            if self.keep:
+                kept = {c + (255,): len(colours) + k for k, c in enumerate(self.keep)}
+                colours += [c + (255,) for c in self.keep]
+                for k, rgba in enumerate(solid.getdata()):
+                    slot = kept.get(rgba)
+                    if slot is not None:
+                        indices[k] = slot
             used = sorted(set(indices))
             remap = {}
             for old in used:
