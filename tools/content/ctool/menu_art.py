@@ -145,8 +145,8 @@ def menu_arrows(d, what):
 
 def _mascot(d, index, what):
     """The mascot on sprite slot 15 of one character: animations 0 to 2 its rest poses (facing
-    the player, then left and right), 3 walking left, 4 walking right, 5 idle, breathing. The
-    origin is between its feet."""
+    the player, then left and right), 3 walking left, 4 walking right, 5 idle, breathing, 6
+    bouncing for joy (the last cutscene). The origin is between its feet."""
     people = d["character"]
     if len(people) != 2:
         raise ContentError(f"{what}: needs two characters")
@@ -189,6 +189,7 @@ def _mascot(d, index, what):
     b.anim([(f, 3) for f in left])
     b.anim([(f, 3) for f in right])
     b.anim([(front, 12), (breathe, 6)])
+    b.anim([(pose(0, 0, 3), 2), (pose(0, 0, -4), 3), (pose(0, 0, -8), 3), (pose(0, 0, -4), 3)])
     return b.build()
 
 
@@ -273,8 +274,8 @@ def soft_keys(d, what):
 NEEDS = {
     "carousel": {"frames": 10, "anims": 5, "rects": {1: 2, 2: 1, 5: 2}},
     "menu_arrows": {"frames": 1, "anims": 23, "rects": {}},
-    "mascot_first": {"frames": 1, "anims": 6, "rects": {}},
-    "mascot_second": {"frames": 1, "anims": 6, "rects": {}},
+    "mascot_first": {"frames": 1, "anims": 7, "rects": {}},
+    "mascot_second": {"frames": 1, "anims": 7, "rects": {}},
     "soft_keys": {"frames": 1, "anims": 16, "rects": {}},
 }
 

@@ -479,14 +479,17 @@ PAINTERS = {
 }
 
 
-# Sprites painted from another sprite's table: the mascots wear the characters' colours.
-SECTIONS = {"mascot_first": "characters", "mascot_second": "characters"}
+# Sprites painted from another sprite's table: the mascots and the figures of play wear the
+# characters' colours.
+SECTIONS = {"mascot_first": "characters", "mascot_second": "characters",
+            "character_first": "characters", "character_second": "characters",
+            "character_first_alt": "characters", "character_second_alt": "characters"}
 
 
 def build_screen_sprite(defn, name, what):
     """(entry bytes, check) of the screen sprite name of the source defn."""
-    from . import boss_art, menu_art
-    painters = dict(PAINTERS, **menu_art.PAINTERS, **boss_art.PAINTERS)
+    from . import boss_art, character_art, menu_art
+    painters = dict(PAINTERS, **menu_art.PAINTERS, **boss_art.PAINTERS, **character_art.PAINTERS)
     if name not in painters:
         raise ContentError(f"{what}: unknown screen sprite {name!r} ({', '.join(painters)})")
     table = SECTIONS.get(name, name)
@@ -496,6 +499,7 @@ def build_screen_sprite(defn, name, what):
     spr, data = painters[name](section, f"{what} ({name})")
     menu_art.check_needs(spr, name, f"{what} ({name})")
     boss_art.check_needs(spr, name, f"{what} ({name})")
+    character_art.check_needs(spr, name, f"{what} ({name})")
 
     def check(read, spr=spr):
         sprite.check_read_back(spr, read, f"{what} ({name})")
