@@ -30,7 +30,6 @@ from . import sprite
 from .errors import ContentError
 from .screen_art import SCALE, _Builder, _ball, _canvas, _down, _mix, _rgb, _shade
 
-W, H = 112, 124          # one picture, final pixels; the feet stand on its bottom row
 THROW_ANIM = 1
 ROLES = {"thrower": range(0, 9), "commentator": range(9, 21)}
 ANIM_COUNT = 21
@@ -52,120 +51,182 @@ def _egg(img, cx, cy, rx, ry, rgb):
     img.alpha_composite(ball, (int(cx - ball.width / 2), int(cy - ball.height / 2)))
 
 
-def _figure(look, pose):
-    """One picture of a character. look: body, belly, accent, limb (RGB). pose: facing (1 right,
-    -1 left), dx, dy (body offset in pixels, dy < 0 up), squash (height factor), mood (happy,
-    grin, talking, surprised, sad, worried, cross), eyes (open, shut), gaze (x, y in -1..1),
-    arms (back, front: angles in degrees from hanging down, outwards; negative across the
-    body), lift (back foot, front foot in pixels), tear, brows (up, down or none)."""
-    s = SCALE
-    img = _canvas(W, H)
-    d = ImageDraw.Draw(img)
-    f = pose.get("facing", 1)
-    dx, dy = pose.get("dx", 0) * s, pose.get("dy", 0) * s
-    squash = pose.get("squash", 1.0)
-    ground = (H - 3) * s
-    cx = W * s / 2 + dx
-    # The shadow stays on the ground and shrinks as the figure leaves it.
-    hop = max(0.0, -pose.get("dy", 0))
-    sw = (24 - hop * 0.6) * s
-    d.ellipse((W * s / 2 - sw, ground - 5 * s, W * s / 2 + sw, ground + 3 * s), fill=(0, 0, 0, 80))
-    rx = 27 * s
-    ry = 31 * s * squash
-    cy = ground - 9 * s - ry + dy
-    body, belly, accent, limb = look["body"], look["belly"], look["accent"], look["limb"]
-    lift = pose.get("lift", (0, 0))
-    # Feet: the back one first (behind the body), both in the accent's darker shade.
-    foot = _shade(accent, 0.85)
-    for side, up in ((-f, lift[0]), (f, lift[1])):
-        fx = cx + side * 12 * s + f * 3 * s
-        fy = ground - up * s + min(0, dy)
-        d.ellipse((fx - 12 * s, fy - 11 * s, fx + 12 * s, fy + 1 * s), fill=foot + (255,),
-                  outline=_shade(foot, 0.5) + (255,), width=2 * s)
-    arms = pose.get("arms", (8, 8))
-    shoulder_y = cy + ry * 0.12
+# The figure's measures in final pixels; the origin is the middle of the ground it stands on.
+RX, RY = 27, 31          # the body's half width and half height
+FOOT_Y = -8              # the feet's centre
+SHADOW_Y = -5            # the shadow's centre (its foot just above the origin's row)
+BODY_LIFT = 12           # the body's foot above the origin
+INK = (30, 24, 30, 255)
 
-    def arm(side, angle):
+
+def _part(w, h, paint):
+    """A part painted by paint(img, cx, cy) (canvas units) around the centre of a w x h
+    picture; (picture, x, y) with x, y the picture's top-left corner relative to that centre."""
+    img = _canvas(w, h)
+    paint(img, w * SCALE / 2, h * SCALE / 2)
+    return _down(img), -w // 2, -h // 2
+
+
+def _shadow(size):
+    def paint(img, cx, cy):
+        sw = size * SCALE
+        ImageDraw.Draw(img).ellipse((cx - sw, cy - 4 * SCALE, cx + sw, cy + 4 * SCALE), fill=(0, 0, 0, 80))
+    return _part(56, 12, paint)
+
+
+def _foot(look):
+    foot = _shade(look["accent"], 0.85)
+
+    def paint(img, cx, cy):
+        s = SCALE
+        ImageDraw.Draw(img).ellipse((cx - 12 * s, cy - 6 * s, cx + 12 * s, cy + 6 * s), fill=foot + (255,),
+                                    outline=_shade(foot, 0.5) + (255,), width=2 * s)
+    return _part(28, 16, paint)
+
+
+def _arm(look, side, angle):
+    """An arm whose shoulder is the part's centre: angle in degrees from hanging down, outwards
+    (negative across the body)."""
+    limb = look["limb"]
+
+    def paint(img, cx, cy):
+        s = SCALE
         a = math.radians(angle)
-        sx = cx + side * rx * 0.82
-        hx = sx + side * math.sin(a) * 21 * s
-        hy = shoulder_y + math.cos(a) * 21 * s
-        d.line((sx, shoulder_y, hx, hy), fill=_shade(limb, 0.45) + (255,), width=9 * s)
-        d.line((sx, shoulder_y, hx, hy), fill=limb + (255,), width=6 * s)
+        hx, hy = cx + side * math.sin(a) * 21 * s, cy + math.cos(a) * 21 * s
+        d = ImageDraw.Draw(img)
+        d.line((cx, cy, hx, hy), fill=_shade(limb, 0.45) + (255,), width=9 * s)
+        d.line((cx, cy, hx, hy), fill=limb + (255,), width=6 * s)
         _ball(img, hx, hy, 6.5 * s, _mix(limb, (255, 255, 255), 0.25))
+    return _part(64, 64, paint)
 
-    back_arm, front_arm = arms
-    # An arm across the body or raised behind the head is drawn in front; one hanging at the
-    # side is drawn behind, so the body's rim covers its shoulder.
-    arm(-f, back_arm)
-    _egg(img, cx, cy, rx, ry, body)
-    d = ImageDraw.Draw(img)
-    # The lighter belly, towards the side the figure faces.
-    bx = cx + f * rx * 0.12
-    by, bw, bh = cy + ry * 0.4, rx * 0.56, ry * 0.44
-    d.ellipse((bx - bw, by - bh, bx + bw, by + bh), fill=belly + (150,))
-    d = ImageDraw.Draw(img)
-    # The accent bobble on its stalk, top of the head towards the back.
-    tx, ty = cx - f * rx * 0.2, cy - ry * 0.92
-    bob = pose.get("bob", 0) * s
-    kx, ky = tx - f * 7 * s + bob, ty - 15 * s
-    d.line((tx, ty, kx, ky), fill=_shade(body, 0.5) + (255,), width=3 * s)
-    _ball(img, kx, ky, 7 * s, accent)
-    # The face turns towards the side the figure faces.
-    gx, gy = pose.get("gaze", (0.4 * f, 0))
-    fcx = cx + f * rx * 0.2
-    ey = cy - ry * 0.22
+
+def _body(look, facing, squash):
+    """The body with its belly and the accent bobble, centred on the body's middle."""
+    def paint(img, cx, cy):
+        s = SCALE
+        rx, ry = RX * s, RY * s * squash
+        body = look["body"]
+        _egg(img, cx, cy, rx, ry, body)
+        belly = _canvas(*(v // SCALE for v in img.size))
+        bx, by, bw, bh = cx + facing * rx * 0.12, cy + ry * 0.4, rx * 0.56, ry * 0.44
+        ImageDraw.Draw(belly).ellipse((bx - bw, by - bh, bx + bw, by + bh), fill=look["belly"] + (150,))
+        img.alpha_composite(belly)
+        d = ImageDraw.Draw(img)
+        tx, ty = cx - facing * rx * 0.2, cy - ry * 0.92
+        kx, ky = tx - facing * 7 * s, ty - 15 * s
+        d.line((tx, ty, kx, ky), fill=_shade(body, 0.5) + (255,), width=3 * s)
+        _ball(img, kx, ky, 7 * s, look["accent"])
+    return _part(2 * RX + 30, 2 * RY + 52, paint)
+
+
+def _face(pose):
+    """Eyes, brows, cheeks, mouth and tear, centred on the face's middle (between the eyes and
+    the mouth); pose as in _poses."""
     mood = pose.get("mood", "happy")
     eyes = pose.get("eyes", "open")
-    er = rx * (0.2 if mood == "surprised" else 0.17)
-    ink = (30, 24, 30, 255)
-    for side in (-1, 1):
-        ex = fcx + side * rx * 0.33
-        if eyes == "shut":
-            d.arc((ex - er, ey - er * 0.8, ex + er, ey + er * 0.8), 200, 340, fill=ink, width=2 * s)
-        else:
-            d.ellipse((ex - er, ey - er * 1.25, ex + er, ey + er * 1.25), fill=(255, 255, 255, 255),
-                      outline=ink, width=max(2, int(s * 1.2)))
-            pr = er * 0.52
-            px, py = ex + gx * er * 0.45, ey + gy * er * 0.6
-            d.ellipse((px - pr, py - pr, px + pr, py + pr), fill=(20, 20, 34, 255))
-            d.ellipse((px - pr * 0.4 - pr * 0.3, py - pr * 0.7, px - pr * 0.3 + pr * 0.2, py - pr * 0.2),
-                      fill=(255, 255, 255, 230))
-        brows = pose.get("brows")
-        if brows:
-            by = ey - er * 1.7
-            tilt = (1 if brows == "up" else -1) * side * er * 0.5
-            d.line((ex - er, by + tilt, ex + er, by - tilt), fill=ink, width=2 * s)
-    if mood in ("happy", "grin"):
+    gx, gy = pose["gaze"]
+    brows = pose.get("brows")
+
+    def paint(img, cx, cy):
+        s = SCALE
+        rx = RX * s
+        d = ImageDraw.Draw(img)
+        ey, my = cy - RY * s * 0.21, cy + RY * s * 0.21
+        er = rx * (0.2 if mood == "surprised" else 0.17)
         for side in (-1, 1):
-            chx = fcx + side * rx * 0.58
-            d.ellipse((chx - 5 * s, ey + er * 1.5, chx + 5 * s, ey + er * 1.5 + 5 * s), fill=(255, 120, 140, 110))
-    my = cy + ry * 0.2
-    mw = rx * 0.36
-    lip = (80, 20, 30, 255)
-    if mood == "happy":
-        d.arc((fcx - mw, my - mw * 0.7, fcx + mw, my + mw * 0.6), 15, 165, fill=lip, width=2 * s + 1)
-    elif mood == "grin":
-        d.chord((fcx - mw * 1.1, my - mw * 0.5, fcx + mw * 1.1, my + mw * 0.9), 0, 180, fill=lip)
-        d.chord((fcx - mw * 0.6, my + mw * 0.15, fcx + mw * 0.6, my + mw * 0.85), 0, 180,
-                fill=(230, 90, 110, 255))
-    elif mood in ("talking", "surprised"):
-        o = 0.22 if mood == "talking" else 0.3
-        d.ellipse((fcx - rx * o, my - rx * o * 0.6, fcx + rx * o, my + rx * o), fill=lip)
-    elif mood == "sad":
-        d.arc((fcx - mw, my + mw * 0.05, fcx + mw, my + mw * 1.2), 200, 340, fill=lip, width=2 * s + 1)
-    elif mood == "worried":
-        pts = [(fcx - mw + k * mw / 3, my + mw * 0.3 + (mw * 0.12 if k % 2 else -mw * 0.12)) for k in range(7)]
-        d.line(pts, fill=lip, width=2 * s, joint="curve")
-    elif mood == "cross":
-        d.line((fcx - mw * 0.8, my + mw * 0.3, fcx + mw * 0.8, my + mw * 0.15), fill=lip, width=2 * s + 1)
-    if pose.get("tear"):
-        tx = fcx - rx * 0.33 - er * 0.3
-        ty = ey + er * 1.6
-        d.ellipse((tx - 3 * s, ty, tx + 3 * s, ty + 7 * s), fill=(110, 180, 255, 230))
-    # The front arm in front of the body.
-    arm(f, front_arm)
-    return _down(img)
+            ex = cx + side * rx * 0.33
+            if eyes == "shut":
+                d.arc((ex - er, ey - er * 0.8, ex + er, ey + er * 0.8), 200, 340, fill=INK, width=2 * s)
+            else:
+                d.ellipse((ex - er, ey - er * 1.25, ex + er, ey + er * 1.25), fill=(255, 255, 255, 255),
+                          outline=INK, width=max(2, int(s * 1.2)))
+                pr = er * 0.52
+                px, py = ex + gx * er * 0.45, ey + gy * er * 0.6
+                d.ellipse((px - pr, py - pr, px + pr, py + pr), fill=(20, 20, 34, 255))
+                d.ellipse((px - pr * 0.7, py - pr * 0.7, px - pr * 0.1, py - pr * 0.2), fill=(255, 255, 255, 230))
+            if brows:
+                by = ey - er * 1.7
+                tilt = (1 if brows == "up" else -1) * side * er * 0.5
+                d.line((ex - er, by + tilt, ex + er, by - tilt), fill=INK, width=2 * s)
+        if mood in ("happy", "grin"):
+            for side in (-1, 1):
+                chx = cx + side * rx * 0.58
+                d.ellipse((chx - 5 * s, ey + er * 1.5, chx + 5 * s, ey + er * 1.5 + 5 * s),
+                          fill=(255, 120, 140, 110))
+        mw = rx * 0.36
+        lip = (80, 20, 30, 255)
+        if mood == "happy":
+            d.arc((cx - mw, my - mw * 0.7, cx + mw, my + mw * 0.6), 15, 165, fill=lip, width=2 * s + 1)
+        elif mood == "grin":
+            d.chord((cx - mw * 1.1, my - mw * 0.5, cx + mw * 1.1, my + mw * 0.9), 0, 180, fill=lip)
+            d.chord((cx - mw * 0.6, my + mw * 0.15, cx + mw * 0.6, my + mw * 0.85), 0, 180,
+                    fill=(230, 90, 110, 255))
+        elif mood in ("talking", "surprised"):
+            o = 0.22 if mood == "talking" else 0.3
+            d.ellipse((cx - rx * o, my - rx * o * 0.6, cx + rx * o, my + rx * o), fill=lip)
+        elif mood == "sad":
+            d.arc((cx - mw, my + mw * 0.05, cx + mw, my + mw * 1.2), 200, 340, fill=lip, width=2 * s + 1)
+        elif mood == "worried":
+            pts = [(cx - mw + k * mw / 3, my + mw * 0.3 + (mw * 0.12 if k % 2 else -mw * 0.12)) for k in range(7)]
+            d.line(pts, fill=lip, width=2 * s, joint="curve")
+        elif mood == "cross":
+            d.line((cx - mw * 0.8, my + mw * 0.3, cx + mw * 0.8, my + mw * 0.15), fill=lip, width=2 * s + 1)
+        if pose.get("tear"):
+            tx, ty = cx - rx * 0.33 - er * 0.3, ey + er * 1.6
+            d.ellipse((tx - 3 * s, ty, tx + 3 * s, ty + 7 * s), fill=(110, 180, 255, 230))
+    return _part(2 * RX, 2 * RY, paint)
+
+
+class _Figure:
+    """A character's frames composed of shared parts (shadow, feet, arms, body, face), so that
+    the many poses of both roles cost few pixels: every part is one module, painted once."""
+
+    def __init__(self, builder, look):
+        self.b = builder
+        self.look = look
+        self.parts = {}
+        self.frames = {}
+
+    def _placed(self, key, make, x, y):
+        if key not in self.parts:
+            img, px, py = make()
+            self.parts[key] = self.b.picture(img, px, py)
+        return [sprite.FrameModule(m.module, m.x + int(round(x)), m.y + int(round(y)), m.flags)
+                for m in self.parts[key]]
+
+    def frame(self, pose, x):
+        """The frame of pose with the figure's ground point x pixels right of the origin. pose:
+        facing (1 right, -1 left), dx, dy (body offset in pixels, dy < 0 up), squash (1 or
+        0.9), mood (happy, grin, talking, surprised, sad, worried, cross), eyes (open, shut),
+        gaze (x, y in -1..1), arms (back, front: see _arm), lift (back foot, front foot in
+        pixels), tear, brows (up, down or none)."""
+        key = (tuple(sorted((k, str(v)) for k, v in pose.items())), x)
+        if key in self.frames:
+            return self.frames[key]
+        look = self.look
+        f = pose["facing"]
+        dx, dy = pose.get("dx", 0), pose.get("dy", 0)
+        squash = 0.9 if pose.get("squash", 1.0) < 0.95 else 1.0
+        ry = RY * squash
+        cx, cy = x + dx, -BODY_LIFT - ry + dy
+        up = min(0, dy)
+        big = -dy < 6
+        modules = self._placed(("shadow", big), lambda: _shadow(24 if big else 17), x, SHADOW_Y)
+        lift = pose.get("lift", (0, 0))
+        for side, raise_by in ((-f, lift[0]), (f, lift[1])):
+            modules += self._placed(("foot",), lambda: _foot(look), cx + side * 12 + f * 3,
+                                    FOOT_Y - raise_by + up)
+        back, front = pose.get("arms", (8, 8))
+        shoulder = cy + ry * 0.12
+        modules += self._placed(("arm", -f, back), lambda: _arm(look, -f, back), cx - f * RX * 0.82, shoulder)
+        modules += self._placed(("body", f, squash), lambda: _body(look, f, squash), cx, cy)
+        face = {k: pose.get(k) for k in ("mood", "eyes", "brows", "tear")}
+        face["gaze"] = pose["gaze"]
+        modules += self._placed(("face",) + tuple(sorted((k, str(v)) for k, v in face.items())),
+                                lambda: _face(face), cx + f * RX * 0.2, cy - ry * 0.01)
+        modules += self._placed(("arm", f, front), lambda: _arm(look, f, front), cx + f * RX * 0.82, shoulder)
+        self.frames[key] = self.b.frame(modules)
+        return self.frames[key]
 
 
 def _look(d, index, alt, what):
@@ -206,7 +267,7 @@ def _poses(f):
     cheer = [(p(mood="grin", arms=(60, 150)), 3), (p(mood="grin", arms=(60, 165), dy=-3), 3),
              (p(mood="grin", arms=(60, 150)), 3)]
     jump = [(p(mood="grin", squash=0.9, arms=(70, 70)), 2), (p(mood="grin", dy=-8, arms=(150, 150)), 2),
-            (p(mood="grin", dy=-14, arms=(165, 165), bob=-2), 3), (p(mood="grin", dy=-8, arms=(150, 150)), 2),
+            (p(mood="grin", dy=-14, arms=(165, 165)), 3), (p(mood="grin", dy=-8, arms=(150, 150)), 2),
             (p(mood="grin", squash=0.9, arms=(70, 70)), 2)]
     throw = [(p(arms=(20, 165), dx=-2 * f, gaze=(0.8 * f, -0.6), mood="talking"), 2),
              (p(arms=(20, 110), dx=2 * f, gaze=(1.0 * f, -0.8), mood="grin"), 2),
@@ -231,10 +292,10 @@ def _poses(f):
     clap = [(p(mood="grin", arms=(-20, -20)), 2), (p(mood="grin", arms=(55, 55)), 2),
             (p(mood="grin", arms=(-20, -20)), 2), (p(mood="grin", arms=(55, 55)), 2)]
     one_up = [(p(mood="grin", squash=0.92), 2), (p(mood="grin", dy=-6, arms=(30, 165)), 2),
-              (p(mood="grin", dy=-10, arms=(30, 170), bob=-2), 3), (p(mood="grin", dy=-5, arms=(30, 150)), 2),
+              (p(mood="grin", dy=-10, arms=(30, 170)), 3), (p(mood="grin", dy=-5, arms=(30, 150)), 2),
               (p(mood="happy", squash=0.94), 2)]
     big = [(p(mood="grin", squash=0.86, arms=(60, 60)), 2), (p(mood="grin", dy=-10, arms=(150, 150)), 2),
-           (p(mood="grin", dy=-18, arms=(170, 170), bob=-3), 3), (p(mood="grin", dy=-10, arms=(150, 150)), 2),
+           (p(mood="grin", dy=-18, arms=(170, 170)), 3), (p(mood="grin", dy=-10, arms=(150, 150)), 2),
            (p(mood="grin", squash=0.86, arms=(60, 60)), 2), (p(mood="happy", dy=-3, arms=(100, 100)), 2)]
     calm = [(p(gaze=(-0.2 * f, -0.3)), 6), (p(gaze=(-0.2 * f, -0.3), dy=1, squash=0.97), 5),
             (p(gaze=(0.5 * f, -0.5)), 6), (p(gaze=(0.5 * f, -0.5), eyes="shut"), 1)]
@@ -249,22 +310,11 @@ def _character(d, index, alt, what):
     look = _look(d, index, alt, what)
     thrower_x, commentator_x = _place(d, what)
     b = _Builder(what)
-    pictures = {}   # pose key -> frame modules placed with the figure's centre at x 0
-    frames = {}     # (pose key, x) -> frame
-
-    def frame(pose, x):
-        key = tuple(sorted((k, v if not isinstance(v, list) else tuple(v)) for k, v in pose.items()))
-        if key not in pictures:
-            pictures[key] = b.picture(_figure(look, pose), -W // 2, -H)
-        if (key, x) not in frames:
-            frames[(key, x)] = b.frame([sprite.FrameModule(m.module, m.x + x, m.y, m.flags)
-                                        for m in pictures[key]])
-        return frames[(key, x)]
-
+    figure = _Figure(b, look)
     for role, x, facing in (("thrower", thrower_x, 1), ("commentator", commentator_x, -1)):
         table = _poses(facing)
         for k in ROLES[role]:
-            b.anims.append([sprite.AFrame(frame(pose, x), t) for pose, t in table[k]])
+            b.anims.append([sprite.AFrame(figure.frame(pose, x), t) for pose, t in table[k]])
     return b.build()
 
 

@@ -189,7 +189,8 @@ def _mascot(d, index, what):
     b.anim([(f, 3) for f in left])
     b.anim([(f, 3) for f in right])
     b.anim([(front, 12), (breathe, 6)])
-    b.anim([(pose(0, 0, 3), 2), (pose(0, 0, -4), 3), (pose(0, 0, -8), 3), (pose(0, 0, -4), 3)])
+    # The bounce moves the picture at rest (its animation frames' offsets), at no extra pixels.
+    b.anims.append([sprite.AFrame(breathe, 2)] + [sprite.AFrame(front, 3, 0, -lift) for lift in (6, 10, 6)])
     return b.build()
 
 
