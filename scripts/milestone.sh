@@ -44,8 +44,10 @@ fail() {
 }
 
 # A display of its own: Xvfb picks a free number and writes it when it is ready. It listens on
-# no network and nothing else uses it, so it takes clients without an access check.
-Xvfb -displayfd 3 -screen 0 480x800x24 -nolisten tcp -ac 3>"$work/display" 2>"$work/xvfb.log" &
+# no network and nothing else uses it, so it takes clients without an access check. Without
+# -noreset the server starts over when its last client leaves, and the restarted game's
+# connection, made at that moment, is refused ("No available video device").
+Xvfb -displayfd 3 -screen 0 480x800x24 -nolisten tcp -ac -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { tail -20 "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
@@ -67,20 +69,21 @@ status() { byte $((41 + 14 * $1 + $2)); }   # s_levelStatus[w][node]
 # What the game and the display look like when its window does not come: whether the game still
 # runs, where its threads wait, its log, the display's windows and the X server's log.
 diagnose() {
-  {
-    echo "milestone: no window from start $1 (pid $game_pid)"
-    if kill -0 "$game_pid" 2>/dev/null; then
-      grep -E '^(State|Threads)' "/proc/$game_pid/status" 2>/dev/null || true
-      command -v gdb >/dev/null &&
-        timeout 30 gdb -p "$game_pid" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(#|Thread)' | head -60
-    else
-      wait "$game_pid" 2>/dev/null
-      echo "the game has ended with status $?"
+  local status=0
+  echo "milestone: no window from start $1 (pid $game_pid)" >&2
+  if kill -0 "$game_pid" 2>/dev/null; then
+    grep -E '^(State|Threads)' "/proc/$game_pid/status" >&2 2>/dev/null || true
+    if command -v gdb >/dev/null; then
+      { timeout 30 gdb -p "$game_pid" -batch -ex 'thread apply all bt 12' 2>/dev/null || true; } |
+        grep -E '^(#|Thread)' | head -60 >&2 || true
     fi
-    echo "-- its log:"; cat "$work/game$1.log" 2>/dev/null || true
-    echo "-- the display's windows:"; xdotool search --name . getwindowname %@ 2>&1 | head -20 || true
-    echo "-- the X server's log:"; tail -20 "$work/xvfb.log" 2>/dev/null || true
-  } >&2
+  else
+    wait "$game_pid" 2>/dev/null || status=$?
+    echo "the game has ended with status $status" >&2
+  fi
+  { echo "-- its log:"; cat "$work/game$1.log" 2>/dev/null || true; } >&2
+  { echo "-- the display's windows:"; xdotool search --name . getwindowname %@ 2>&1 | head -20; } >&2 || true
+  { echo "-- the X server's log:"; tail -20 "$work/xvfb.log" 2>/dev/null || true; } >&2
 }
 
 # Starts the game and waits for its window. A start whose window does not come within 20 s is

@@ -207,7 +207,8 @@ def soft_keys(d, what):
     corner (they stand on the screen's foot). Frame 0 the left key's icon; animation 0 the
     message boxes' neutral icon (centred), 1 the icon key, 2 confirm, 3 next, 8 confirm
     pressed, 9 the icon key on the right, 10 back pressed, 11 back; 4 to 7 the level map's arrows
-    up, down, left, right (centred) and 12 to 15 left, right, up, down pressed."""
+    up, down, left, right and 12 to 15 left, right, up, down pressed, each centred on its touch
+    rectangle, whose top-left corner is the arrow's origin."""
     b = _Builder(what)
     key, pressed_rgb = _rgb(d["key"], what), _rgb(d["pressed"], what)
     icon_rgb = _rgb(d["colour"], what)
@@ -233,6 +234,10 @@ def soft_keys(d, what):
                 dr.rounded_rectangle((c - 16 * s, c + (dy - 3) * s, c + 16 * s, c + (dy + 3) * s), 3 * s,
                                      fill=white)
 
+    # The level map places an arrow at the top-left corner of its touch rectangle (50 x 70 for up
+    # and down, 70 x 50 for left and right): each arrow's origin sits that far from its centre.
+    arrow_centre = {"up": (25, 35), "down": (25, 35), "left": (35, 25), "right": (35, 25)}
+
     def key_frame(kind, pressed, centred=False, direction=None):
         img = _canvas(size, size)
         c = size * SCALE / 2
@@ -244,6 +249,8 @@ def soft_keys(d, what):
         else:
             symbol(img, c, kind)
         x, y = (-size // 2, -size // 2) if centred else (0, -size - 2)
+        if direction:
+            x, y = x + arrow_centre[direction][0], y + arrow_centre[direction][1]
         return b.frame(b.picture(_down(img), x, y))
 
     def _down_arrow(img, cx, cy):

@@ -44,6 +44,20 @@ class ScreenArtTest(unittest.TestCase):
                 x, y, w, h = edges[frame].rects[0]
                 self.assertGreaterEqual(max(w, h), 800)   # long enough for the tallest box
 
+    def test_the_level_map_arrows_are_centred_on_their_touch_rectangles(self):
+        # The level map draws an arrow at its touch rectangle's top-left corner: up and down
+        # rectangles are 50 x 70, left and right 70 x 50.
+        keys = self.built("soft_keys")
+        centres = {4: (25, 35), 5: (25, 35), 6: (35, 25), 7: (35, 25),
+                   14: (25, 35), 15: (25, 35), 12: (35, 25), 13: (35, 25)}
+        for anim, (cx, cy) in centres.items():
+            with self.subTest(anim):
+                frame = keys.frames[keys.anims[anim][0].frame]
+                fm = frame.modules[0]
+                m = keys.modules[fm.module]
+                self.assertAlmostEqual(fm.x + m.width / 2, cx, delta=3)  # pressed keys sink 2 px
+                self.assertAlmostEqual(fm.y + m.height / 2, cy, delta=3)
+
     def test_unknown_or_missing_sprites_are_refused(self):
         with self.assertRaises(ContentError):
             screen_art.build_screen_sprite(self.defn, "nothing", "test")
