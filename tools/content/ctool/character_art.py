@@ -269,7 +269,7 @@ def _poses(f):
     jump = [(p(mood="grin", squash=0.9, arms=(70, 70)), 2), (p(mood="grin", dy=-8, arms=(150, 150)), 2),
             (p(mood="grin", dy=-14, arms=(165, 165)), 3), (p(mood="grin", dy=-8, arms=(150, 150)), 2),
             (p(mood="grin", squash=0.9, arms=(70, 70)), 2)]
-    throw = [(p(arms=(20, 165), dx=-2 * f, gaze=(0.8 * f, -0.6), mood="talking"), 2),
+    throw = [(p(arms=(20, 165), dx=-2 * f, gaze=(0.8 * f, -0.6), mood="talking"), 1),
              (p(arms=(20, 110), dx=2 * f, gaze=(1.0 * f, -0.8), mood="grin"), 2),
              (p(arms=(25, 70), dx=1 * f, gaze=(0.8 * f, -0.6)), 2)]
     shot = [(p(gaze=(0.3 * f, -1), mood="talking"), 2), (p(gaze=(0, -1), dy=-2, arms=(20, 40)), 3),

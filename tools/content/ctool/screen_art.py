@@ -430,7 +430,7 @@ def characters(d, what):
     if len(people) != 2:
         raise ContentError(f"{what}: needs two characters")
     r = 56
-    size = 2 * r + 10
+    size = 2 * r + 28
 
     def part(paint):
         img = _canvas(size, size)
