@@ -6,7 +6,10 @@ which of the two throws is the column the player chose.
 Each character is an egg-shaped body in the colours of its choice cell (content/screens/
 screens.toml, [characters]) with the cell's face and its accent bobble, arms and feet, drawn like
 the other screen sprites (screen_art): shaded with Pillow at twice its size and scaled down, one
-palette per sprite.
+palette per sprite. A frame is composed of parts (shadow, feet, arms, body, face), each painted
+once as one module and placed by the pose, so the forty-odd poses of both roles cost about as
+many pixels as a dozen whole pictures: the two sprites of a choice stay loaded for the whole
+game in the buffer heap the levels share.
 
 The game anchors both figures at (screen width / 2, play height) = (240, 640) and plays one of
 two roles with each: the thrower (animations 0 to 8) and the commentator (9 to 20). The frames
@@ -14,7 +17,8 @@ of each role are placed relative to that anchor, so the role decides where the f
 the thrower left of the launcher facing it, the commentator right of it facing it; every
 character has both roles, since the choice swaps them. Times are in the game's 40 ms units.
 
-    0 idle             1 throw (the shot leaves as its animation frame 1 starts)
+    0 idle             1 throw (the shot leaves as its animation frame 1 starts, one frame
+                         after the tap)
     2 aiming           3 ready hop       4 waiting out the launcher's cool-down
     5, 6 lost          7 small cheer     8 won
     9 a shot leaves    10 impatient      11 calm          12 worried
