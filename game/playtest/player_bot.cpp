@@ -11,10 +11,12 @@
 #include "game/framework/game_math.h"
 #include "game/framework/progress.h"
 #include "game/framework/state_machine.h"
+#include "game/levels/boss.h"
 #include "game/play/loading_chain.h"
 #include "game/play/play_phases.h"
 #include "game/sprites/actors.h"
 #include "game/sprites/anim_player.h"
+#include "game/sprites/asprite.h"
 #include "game/screens/maps.h"
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
@@ -98,6 +100,42 @@ struct Target {
   jint kind;
   bool known;   // the colour is visible
 };
+
+// The boss as a shot meets it: the rectangle of its actor's current frame, widened by the shot's
+// radius, as the shot's flight tests it. hittable: a hit there costs the boss a hit point (while
+// it is hurt a shot there only falls away).
+struct BossTarget {
+  bool present = false;
+  bool hittable = false;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool contains(double x, double y) const {
+    return present && x >= left && x <= right && y >= top && y <= bottom;
+  }
+};
+
+BossTarget bossTarget() {
+  BossTarget t;
+  StaticClass* s = getStatics();
+  cActor* boss = s->s_bossActor;
+  if (s->s_levelScript != 3 || s->s_bossType == BOSS_NONE ||
+      s->s_bossState == BOSS_STATE_DEFEATED || !boss || !boss->m_player) {
+    return t;
+  }
+  QXLibPlayer* p = boss->m_player;
+  IntArray* r = s->s_rectScratch;
+  if (!p->m_sprite || !r || r->m_length < 4) return t;
+  (*r)[0] = (*r)[1] = (*r)[2] = (*r)[3] = 0;
+  p->m_sprite->getAFrameRect(p->m_anim, p->m_frame, 0, r, 0, 1);
+  if ((*r)[2] <= 0 || (*r)[3] <= 0) return t;
+  constexpr double kShotRadius = 18.0;
+  t.present = true;
+  t.hittable = s->s_bossState != BOSS_STATE_HIT && cGameBosses::isBossHittable();
+  t.left = (double)(*r)[0] + boss->m_x - kShotRadius;
+  t.top = (double)(*r)[1] + boss->m_y - kShotRadius;
+  t.right = t.left + (*r)[2] + 2 * kShotRadius;
+  t.bottom = t.top + (*r)[3] + 2 * kShotRadius;
+  return t;
+}
 
 }  // namespace
 
@@ -423,6 +461,8 @@ void PlayerBot::playFrame() {
     if (begins) {
       m_roundLive = true;
       m_attemptStartMs = m_clockMs;
+      for (LineWatch& w : m_lines) w = LineWatch{};
+      m_tapFrame = 0;
       o.levelType = s->s_levelType;
       o.bossType = s->s_bossType;
       o.levelScript = s->s_levelScript;
@@ -445,7 +485,11 @@ void PlayerBot::playFrame() {
     if (s->s_shotsFired != m_lastShots) {
       m_lastShots = s->s_shotsFired;
       m_lastProgress = m_lastShotFrame = now();
+      if (m_tapFrame != 0) m_releaseFrames = now() - m_tapFrame;
+      m_tapFrame = 0;
     }
+    const bool lines = playsLines();
+    if (lines) watchLines();
     if (now() < m_waitUntil) return;
     if (m_pauseGoal != PauseGoal::None) {
       pause(m_pauseGoal);  // the pause menu did not open yet
@@ -457,7 +501,8 @@ void PlayerBot::playFrame() {
     }
     // Like a player, the bot fires whenever the launcher is ready; it only gives its last shot
     // the frames to land and pop first.
-    if (s->s_shooterState != SHOOTER_READY || now() < m_lastShotFrame + kShotGapFrames) return;
+    if (s->s_shooterState != SHOOTER_READY) return;
+    if (lines ? !lineShotReady() : now() < m_lastShotFrame + kShotGapFrames) return;
     const Intent intent = o.ref.intent;
     if (!m_intentDone && s->s_shotsFired >= kShotsBeforeIntent) {
       m_intentDone = true;
@@ -483,8 +528,16 @@ void PlayerBot::playFrame() {
       }
     }
     jint x = 0, y = 0;
-    if (chooseShot(x, y, intent == Intent::Lose)) {
+    const bool aimed = lines && intent != Intent::Lose ? chooseLineShot(x, y)
+                                                       : chooseShot(x, y, intent == Intent::Lose);
+    if (aimed) {
       tapPen(x, y);
+      m_tapFrame = now();
+      if (lines && getenv("ZT_BOT_AIM_LOG")) {
+        note("shot " + std::to_string(s->s_shotsFired + 1) + " kind " + std::to_string(s->s_loadedKind) +
+             " at " + std::to_string(x) + "," + std::to_string(y) + " expects " +
+             std::to_string((long long)m_lineAimScore) + ", release " + std::to_string(m_releaseFrames));
+      }
       m_waitUntil = now() + 4;
     }
     return;
@@ -521,6 +574,10 @@ void PlayerBot::roundEnded() {
   o.won = s->s_roundWon != 0;
   o.gameMs += m_clockMs - m_attemptStartMs;
   m_lastProgress = now();
+  m_tapFrame = 0;
+  if (!o.won) {
+    if (const char* png = getenv("ZT_BOT_LOST_PNG")) m_desktop.writeLastFrame(png);
+  }
   note(std::string("round ") + (o.won ? "won" : "lost") + " after " +
        std::to_string(s->s_shotsFired) + " shots, " + std::to_string(s->s_levelTime) + " ms");
 }
@@ -548,6 +605,7 @@ void PlayerBot::giveUpRound() {
   }
   LevelOutcome& o = m_outcomes.back();
   o.attempts += 1;
+  o.shots += s->s_shotsFired;
   o.gameMs += m_clockMs - m_attemptStartMs;
   m_attemptStartMs = m_clockMs;
   m_roundLive = false;
@@ -621,6 +679,9 @@ bool PlayerBot::chooseShot(jint& outX, jint& outY, bool toLose) const {
     board.push_back({(double)b->m_px, (double)b->m_py, b->m_kind, !hidden && !b->isHolder()});
   }
   const jint shot = s->s_loadedKind;
+  // On a boss level the boss is a target of its own: three hits win the round, and once its
+  // cluster is gone they are the only way left.
+  const BossTarget boss = toLose ? BossTarget{} : bossTarget();
   const double left = s->s_fieldLeftX / 65536.0, right = s->s_fieldRightX / 65536.0;
   const double ceiling = s->s_ceilingY;
   const jint baseY = s->s_shooterY - LAUNCHER_BUBBLE_RISE;
@@ -651,7 +712,8 @@ bool PlayerBot::chooseShot(jint& outX, jint& outY, bool toLose) const {
     double x = s->s_shooterX, y = baseY;
     int hit = -1;
     int bounces = 0;
-    for (int step = 0; step < 800 && hit < 0; ++step) {
+    bool bossHit = false;
+    for (int step = 0; step < 800 && hit < 0 && !bossHit; ++step) {
       x += dx * 3;
       y += dy * 3;
       if (x < left) { x = 2 * left - x; dx = -dx; ++bounces; }
@@ -661,11 +723,15 @@ bool PlayerBot::chooseShot(jint& outX, jint& outY, bool toLose) const {
         const double ex = board[k].x - x, ey = board[k].y - y;
         if (ex * ex + ey * ey < kContact * kContact) { hit = (int)k; break; }
       }
+      if (hit < 0 && boss.contains(x, y)) bossHit = true;
     }
     // The group the shot would join: the same-colour bubbles next to where it stops, and those
     // joined to them.
     double score;
-    if (hit < 0) {
+    if (bossHit) {
+      // A hit point taken beats any group; a shot at the hurt boss falls away and piles nothing.
+      score = boss.hittable ? 1000 - bounces * 0.5 : 5 - bounces * 0.5;
+    } else if (hit < 0) {
       // A shot that touches nothing leaves the field and is lost.
       score = -1e9;
     } else {

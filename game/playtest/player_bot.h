@@ -19,7 +19,8 @@
 // see (hidden bubbles) never count.
 //
 // For a look at what the bot saw: ZT_BOT_PLAY_PNG=<file> writes the frame after a round's fourth
-// shot, ZT_BOT_GIVE_UP_PNG=<file> the frame at which a round ran out of its game-time budget.
+// shot, ZT_BOT_GIVE_UP_PNG=<file> the frame at which a round ran out of its game-time budget,
+// ZT_BOT_LOST_PNG=<file> the frame at which a round was lost.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +105,12 @@ class PlayerBot {
   // The aim for the board as it stands: the pen point (x, y) to tap; false when no shot is
   // possible. Public for the tests of the aim.
   bool chooseShot(jint& x, jint& y, bool toLose = false) const;
+  // The aim of the line levels (sliding and timed lines, see line_aim.cpp): the shot that lets
+  // the most urgent line fall whole, leading the lines' motion; a shot that could only pile up
+  // under a line is sent past the lines instead. False when no shot is possible.
+  bool chooseLineShot(jint& x, jint& y) const;
+  // Watches the clusters' motion for the lead of that aim (once a frame of a line level).
+  void watchLines();
 
  private:
   uint32_t now() const;
@@ -126,6 +133,20 @@ class PlayerBot {
   void roundEnded();
   void giveUpRound();
   void finishLevel();
+
+  // The line levels (line_aim.cpp): whether the level is one, the clusters' speeds as watched
+  // from frame to frame, and whether the launcher may fire again without its rapid-fire pause.
+  bool playsLines() const;
+  bool lineShotReady() const;
+  struct LineWatch {
+    jint x = 0, y = 0;       // the cluster's origin last frame (16.16)
+    double vx = 0, vy = 0;   // px per second
+    bool seen = false;
+  };
+  LineWatch m_lines[10];
+  uint32_t m_tapFrame = 0;       // the frame of the last aimed tap, 0 once its shot flew
+  uint32_t m_releaseFrames = 4;  // frames from a tap to its shot's release, as last measured
+  mutable double m_lineAimScore = 0;  // what the last line aim expected, for the journal
 
   ScriptedDesktop& m_desktop;
   std::vector<LevelRef> m_plan;

@@ -77,6 +77,29 @@ INSTANTIATE_TEST_SUITE_P(Worlds, PlayThroughTest, ::testing::Range<jint>(0, kWor
                            return "World" + std::to_string(param.param);
                          });
 
+// The levels named by ZT_PLAYTHROUGH_LEVELS ("2-4,9-6"), for a look at a few of them (with
+// ZT_BOT_JOURNAL and the bot's pictures); ZT_PLAYTHROUGH_SEED sets the seed.
+class PlayThroughLevelsTest : public GameFixture {};
+
+TEST_F(PlayThroughLevelsTest, TheNamedLevelsAreWon) {
+  const char* named = getenv("ZT_PLAYTHROUGH_LEVELS");
+  if (!named) GTEST_SKIP() << "names levels with ZT_PLAYTHROUGH_LEVELS=world-level,...";
+  std::vector<LevelRef> plan;
+  for (const char* p = named; *p;) {
+    int world = -1, level = -1, used = 0;
+    if (std::sscanf(p, "%d-%d%n", &world, &level, &used) != 2 || world < 0 ||
+        world >= kWorldCount || level < 0 || level >= kLevelsPerWorld[world]) {
+      FAIL() << "not a level of the game: " << p;
+    }
+    plan.push_back({world, level});
+    p += used;
+    if (*p == ',') ++p;
+  }
+  BotSettings settings;
+  if (const char* seed = getenv("ZT_PLAYTHROUGH_SEED")) settings.seed = (uint32_t)std::atol(seed);
+  playAndCheck(*this, &GameFixture::play, plan, settings);
+}
+
 class PlayThroughSampleTest : public GameFixture {};
 
 // A level of each level type (grids from the level map and from the main menu), the tutorial,
