@@ -145,8 +145,8 @@ def menu_arrows(d, what):
 
 def _mascot(d, index, what):
     """The mascot on sprite slot 15 of one character: animations 0 to 2 its rest poses (facing
-    the player, then left and right), 3 walking left, 4 walking right, 5 idle, breathing. The
-    origin is between its feet."""
+    the player, then left and right), 3 walking left, 4 walking right, 5 idle, breathing, 6
+    bouncing for joy (the last cutscene). The origin is between its feet."""
     people = d["character"]
     if len(people) != 2:
         raise ContentError(f"{what}: needs two characters")
@@ -189,6 +189,8 @@ def _mascot(d, index, what):
     b.anim([(f, 3) for f in left])
     b.anim([(f, 3) for f in right])
     b.anim([(front, 12), (breathe, 6)])
+    # The bounce moves the picture at rest (its animation frames' offsets), at no extra pixels.
+    b.anims.append([sprite.AFrame(breathe, 2)] + [sprite.AFrame(front, 3, 0, -lift) for lift in (6, 10, 6)])
     return b.build()
 
 
@@ -280,8 +282,8 @@ def soft_keys(d, what):
 NEEDS = {
     "carousel": {"frames": 10, "anims": 5, "rects": {1: 2, 2: 1, 5: 2}},
     "menu_arrows": {"frames": 1, "anims": 23, "rects": {}},
-    "mascot_first": {"frames": 1, "anims": 6, "rects": {}},
-    "mascot_second": {"frames": 1, "anims": 6, "rects": {}},
+    "mascot_first": {"frames": 1, "anims": 7, "rects": {}},
+    "mascot_second": {"frames": 1, "anims": 7, "rects": {}},
     "soft_keys": {"frames": 1, "anims": 16, "rects": {}},
 }
 

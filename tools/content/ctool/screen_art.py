@@ -391,8 +391,8 @@ def grades(d, what):
     return b.build()
 
 
-def _face(img, cx, cy, r, body, mood, accent):
-    _ball(img, cx, cy, r, body)
+def _face_features(img, cx, cy, r, mood):
+    """The eyes and the mouth of a face of radius r centred on (cx, cy), on their own."""
     d = ImageDraw.Draw(img)
     ex = r * 0.36
     for sx in (-1, 1):
@@ -411,6 +411,17 @@ def _face(img, cx, cy, r, body, mood, accent):
         d.ellipse((cx - r * 0.2, my - r * 0.12, cx + r * 0.2, my + r * 0.16), fill=(90, 20, 30, 255))
     else:
         d.ellipse((cx - r * 0.12, my - r * 0.14, cx + r * 0.12, my + r * 0.14), fill=(90, 20, 30, 255))
+
+
+def _head(img, cx, cy, r, body, accent):
+    """A face's ball with the character's mark on the top of its head, without the features."""
+    _ball(img, cx, cy, r, body)
+    _ball(img, cx + r * 0.45, cy - r * 0.85, r * 0.28, accent)
+
+
+def _face(img, cx, cy, r, body, mood, accent):
+    _ball(img, cx, cy, r, body)
+    _face_features(img, cx, cy, r, mood)
     # The character's mark on the top of its head.
     _ball(img, cx + r * 0.45, cy - r * 0.85, r * 0.28, accent)
 
@@ -420,38 +431,55 @@ def characters(d, what):
     looks), 4 and 5 the locked cells (shown with palette 1, grey), 6..11 the characters' faces
     in message boxes: 6, 7, 10 the first character happy, talking, surprised, 8, 9, 11 the
     second's. A face's origin is its top-right corner: the box puts it at the screen's right edge
-    on the panel's top."""
+    on the panel's top.
+
+    The pictures are parts shared by the frames: one head per look (its ball and mark), the
+    features of each mood and the lock, each one module. The sprite is loaded with both palettes
+    for as long as the game runs, so every module counts twice."""
     b = _Builder(what)
     people = d["character"]
     if len(people) != 2:
         raise ContentError(f"{what}: needs two characters")
+    r = 56
+    size = 2 * r + 28
 
-    def cell(body, accent, locked):
-        size = 150
+    def part(paint):
         img = _canvas(size, size)
-        _face(img, size * SCALE / 2, size * SCALE / 2 + 6 * SCALE, 56 * SCALE, body, "happy", accent)
-        if locked:
-            dr = ImageDraw.Draw(img)
-            c = size * SCALE / 2
-            dr.rounded_rectangle((c - 26 * SCALE, c, c + 26 * SCALE, c + 40 * SCALE), 6 * SCALE,
-                                 fill=(70, 70, 70, 255), outline=(20, 20, 20, 255), width=2 * SCALE)
-            dr.arc((c - 18 * SCALE, c - 26 * SCALE, c + 18 * SCALE, c + 14 * SCALE), 180, 360,
-                   fill=(70, 70, 70, 255), width=6 * SCALE)
-        return b.frame(b.picture(_down(img), -size // 2, -size // 2))
+        paint(img, size * SCALE / 2, size * SCALE / 2)
+        return b.picture(_down(img), -size // 2, -size // 2)
 
+    heads = {}
+    for look in ("body", "body_alt"):
+        for i, p in enumerate(people):
+            body, accent = _rgb(p[look], what), _rgb(p["accent"], what)
+            heads[(look, i)] = part(lambda img, cx, cy: _head(img, cx, cy, r * SCALE, body, accent))
+    features = {mood: part(lambda img, cx, cy: _face_features(img, cx, cy, r * SCALE, mood))
+                for mood in ("happy", "talking", "surprised")}
+
+    def lock(img, cx, cy):
+        s = SCALE
+        dr = ImageDraw.Draw(img)
+        top = cy - 6 * s
+        dr.rounded_rectangle((cx - 26 * s, top, cx + 26 * s, top + 40 * s), 6 * s,
+                             fill=(70, 70, 70, 255), outline=(20, 20, 20, 255), width=2 * s)
+        dr.arc((cx - 18 * s, top - 26 * s, cx + 18 * s, top + 14 * s), 180, 360,
+               fill=(70, 70, 70, 255), width=6 * s)
+    padlock = part(lock)
+
+    def placed(modules, x, y):
+        return [sprite.FrameModule(m.module, m.x + x, m.y + y, m.flags) for m in modules]
+
+    # A cell centres its face 6 pixels below the cell's middle; a face in a box stands 12
+    # pixels in from the right edge, 6 below the panel's top line (its origin).
     cells = []
     for look in ("body", "body_alt"):
-        for p in people:
-            cells.append(cell(_rgb(p[look], what), _rgb(p["accent"], what), False))
-    locked = [cell(_rgb(p["body_alt"], what), _rgb(p["accent"], what), True) for p in people]
-    faces = {}
-    size = 130
-    for i, p in enumerate(people):
-        for mood in ("happy", "talking", "surprised"):
-            img = _canvas(size, size)
-            _face(img, size * SCALE / 2, size * SCALE / 2 + 4 * SCALE, 52 * SCALE,
-                  _rgb(p["body"], what), mood, _rgb(p["accent"], what))
-            faces[(i, mood)] = b.frame(b.picture(_down(img), -size - 12, -size + 30))
+        for i in range(2):
+            cells.append(b.frame(placed(heads[(look, i)] + features["happy"], 0, 6)))
+    locked = [b.frame(placed(heads[("body_alt", i)] + features["happy"], 0, 6) + placed(padlock, 0, 6))
+              for i in range(2)]
+    fx, fy = -12 - size // 2, 30 - size // 2
+    faces = {(i, mood): b.frame(placed(heads[("body", i)] + features[mood], fx, fy))
+             for i in range(2) for mood in ("happy", "talking", "surprised")}
     for f in cells + locked:
         b.anim([(f, 1)])
     b.anim([(faces[(0, "happy")], 1)])                                   # 6
@@ -490,14 +518,17 @@ PAINTERS = {
 }
 
 
-# Sprites painted from another sprite's table: the mascots wear the characters' colours.
-SECTIONS = {"mascot_first": "characters", "mascot_second": "characters"}
+# Sprites painted from another sprite's table: the mascots and the figures of play wear the
+# characters' colours.
+SECTIONS = {"mascot_first": "characters", "mascot_second": "characters",
+            "character_first": "characters", "character_second": "characters",
+            "character_first_alt": "characters", "character_second_alt": "characters"}
 
 
 def build_screen_sprite(defn, name, what):
     """(entry bytes, check) of the screen sprite name of the source defn."""
-    from . import boss_art, menu_art
-    painters = dict(PAINTERS, **menu_art.PAINTERS, **boss_art.PAINTERS)
+    from . import boss_art, character_art, menu_art
+    painters = dict(PAINTERS, **menu_art.PAINTERS, **boss_art.PAINTERS, **character_art.PAINTERS)
     if name not in painters:
         raise ContentError(f"{what}: unknown screen sprite {name!r} ({', '.join(painters)})")
     table = SECTIONS.get(name, name)
@@ -507,6 +538,7 @@ def build_screen_sprite(defn, name, what):
     spr, data = painters[name](section, f"{what} ({name})")
     menu_art.check_needs(spr, name, f"{what} ({name})")
     boss_art.check_needs(spr, name, f"{what} ({name})")
+    character_art.check_needs(spr, name, f"{what} ({name})")
 
     def check(read, spr=spr):
         sprite.check_read_back(spr, read, f"{what} ({name})")

@@ -25,7 +25,7 @@ class ScreenArtTest(unittest.TestCase):
         cases = [("splash_logo", 1, 0, 1), ("touch_bar", 7, 0, 1), ("loading", 2, 0, 1),
                  ("loading_marker", 8, 29, 1), ("box_frame", 11, 0, 1),
                  ("carousel", 10, 5, 1), ("grades", 3, 3, 1), ("soft_keys", 1, 16, 1),
-                 ("menu_arrows", 8, 17, 1), ("mascot_first", 10, 6, 1), ("mascot_second", 10, 6, 1),
+                 ("menu_arrows", 8, 17, 1), ("mascot_first", 10, 7, 1), ("mascot_second", 10, 7, 1),
                  ("characters", 12, 12, 2), ("world_icons", 12, 12, 1)]
         for name, frames, anims, palettes in cases:
             with self.subTest(name):
