@@ -1,7 +1,6 @@
 // The game played through by the bot on the real host and main loop, headless, on the scripted
 // clock: each world's levels, one test per world, every playable level won within a few seeded
-// attempts and the level map's next level opened by the win. The levels the game cannot play
-// yet are listed by the skip list and logged.
+// attempts and the level map's next level opened by the win.
 #include <gtest/gtest.h>
 
 #include <cstdio>
