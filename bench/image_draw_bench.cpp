@@ -1,8 +1,9 @@
 // Image draws against a memcpy of the same bytes, measured side by side in the same iteration:
 // a 480 x 640 image of each pixel type (opaque, colour-keyed, alpha-blended ARGB4444) drawn
-// under each of the eight transforms onto the 480 x 800 screen, and a row of 0xAARRGGBB colours
-// blended by drawRGB. The counter x_memcpy is the memcpy's time over the draw's: 1 is as fast as
-// a memcpy, 0.5 twice as slow (the aim is 0.5 or more).
+// under each of the eight transforms onto the 480 x 800 screen, an ARGB4444 image with the
+// runs of clear and opaque pixels that sprites have under each transform, and a block of
+// 0xAARRGGBB colours blended by drawRGB. The counter x_memcpy is the memcpy's time over the
+// draw's: 1 is as fast as a memcpy, 0.5 twice as slow (the aim is 0.5 or more).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +35,35 @@ std::vector<uint16_t> imagePixels(jint type) {
     if (type == PIXEL_TYPE_RGB565_KEYED && kind == 0) p = COLOR_KEY_RGB565;
     if (type == PIXEL_TYPE_ARGB4444 && kind < 2) p = kind == 0 ? (uint16_t)(p & 0x0FFF) : (uint16_t)(p | 0xF000);
     pixels[i] = p;
+  }
+  return pixels;
+}
+
+// ARGB4444 pixels drawn as sprites are: round opaque shapes with a few partly clear pixels at
+// their edges, on a wholly clear ground (about half the image).
+std::vector<uint16_t> spritePixels() {
+  std::minstd_rand next(5);
+  struct Blob {
+    int x, y, r;
+  };
+  std::vector<Blob> blobs;
+  for (int i = 0; i < 40; ++i)
+    blobs.push_back(
+        {(int)(next() % kImageWidth), (int)(next() % kImageHeight), 20 + (int)(next() % 40)});
+  std::vector<uint16_t> pixels((size_t)kImageWidth * kImageHeight);
+  for (int y = 0; y < kImageHeight; ++y) {
+    for (int x = 0; x < kImageWidth; ++x) {
+      int alpha = 0;
+      for (const Blob& b : blobs) {
+        const int dx = x - b.x, dy = y - b.y, d2 = dx * dx + dy * dy;
+        if (d2 < b.r * b.r) {
+          alpha = 15;
+        } else if (alpha == 0 && d2 < (b.r + 2) * (b.r + 2)) {
+          alpha = 7;  // the edge
+        }
+      }
+      pixels[(size_t)y * kImageWidth + x] = (uint16_t)(alpha << 12 | (next() & 0x0FFF));
+    }
   }
   return pixels;
 }
@@ -70,11 +100,10 @@ void measure(benchmark::State& state, size_t bytes, Draw draw) {
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
 }
 
-// Argument 0: pixel type; argument 1: transform.
-void BM_DrawImageVsMemcpy(benchmark::State& state) {
-  const jint type = (jint)state.range(0), transform = (jint)state.range(1);
+// The whole image of the given pixels drawn at (0, 0) under transform.
+void drawImageVsMemcpy(benchmark::State& state, jint type, std::vector<uint16_t> pixels,
+                       jint transform) {
   std::vector<uint16_t> screen((size_t)kScreenWidth * kScreenHeight);
-  std::vector<uint16_t> pixels = imagePixels(type);
   const raster::ImageView target{PIXEL_TYPE_RGB565, kScreenWidth, kScreenHeight, kScreenWidth,
                                  screen.data()};
   const raster::ImageView image{type, kImageWidth, kImageHeight, kImageWidth, pixels.data()};
@@ -88,6 +117,12 @@ void BM_DrawImageVsMemcpy(benchmark::State& state) {
   });
 }
 
+// Argument 0: pixel type; argument 1: transform.
+void BM_DrawImageVsMemcpy(benchmark::State& state) {
+  const jint type = (jint)state.range(0);
+  drawImageVsMemcpy(state, type, imagePixels(type), (jint)state.range(1));
+}
+
 void transforms(benchmark::internal::Benchmark* b) {
   b->ArgNames({"type", "transform"});
   for (jint type : {PIXEL_TYPE_RGB565, PIXEL_TYPE_RGB565_KEYED, PIXEL_TYPE_ARGB4444}) {
@@ -95,6 +130,12 @@ void transforms(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_DrawImageVsMemcpy)->Apply(transforms)->UseManualTime();
+
+// The sprite-like ARGB4444 image under each transform. Argument: transform.
+void BM_DrawSpriteVsMemcpy(benchmark::State& state) {
+  drawImageVsMemcpy(state, PIXEL_TYPE_ARGB4444, spritePixels(), (jint)state.range(0));
+}
+BENCHMARK(BM_DrawSpriteVsMemcpy)->ArgName("transform")->DenseRange(0, 7)->UseManualTime();
 
 // 0xAARRGGBB colours blended over the screen by drawRGB, a 480 x 640 block.
 void BM_DrawRgbBlendedVsMemcpy(benchmark::State& state) {

@@ -4,7 +4,8 @@
 // The source's pixel type picks the blitter once per call: RGB565 is copied, keyed RGB565 is
 // copied except for the colour key, ARGB4444 is blended by its alpha. Mirrors and rotations
 // write straight into the target by the choice of the destination steps, with no temporary
-// buffer. Positions are user coordinates (the translation applies) and writes stay inside the
+// buffer: rows eight pixels at a time (mirrored rows with the eight reversed in a register),
+// rotations in 8 x 8 tiles turned in registers. Every path gives the per-pixel result. Positions are user coordinates (the translation applies) and writes stay inside the
 // clip and the target. A call whose arguments fail a check logs the check's message and a stack
 // trace and draws nothing; a call clipped away entirely draws nothing and logs nothing.
 #pragma once

@@ -364,6 +364,48 @@ TEST(BlitTest, DrawRgbPixels) {
   }
 }
 
+// Rows of colours long enough for the eight-colour groups and their tail, in runs of clear,
+// opaque and partly clear colours and single ones, into each kind of target: every pixel
+// follows the per-pixel rule.
+TEST(BlitTest, DrawRgbWideRowsFollowThePixelRule) {
+  const int w = 45, h = 40;
+  std::vector<jint> rgb((size_t)w * h);
+  uint32_t seed = 12345, alpha = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    if ((seed >> 28) < 2) alpha = (seed >> 20) & 3;  // a new run now and then
+    const uint32_t a = alpha == 0 ? 0 : alpha == 1 ? 0xFF : (seed >> 8) & 0xFF;
+    rgb[i] = (jint)(a << 24 | (seed * 2654435761u >> 8));
+  }
+  struct Kind {
+    jint targetType;
+    bool processAlpha;
+  };
+  for (Kind k : {Kind{PIXEL_TYPE_RGB565, true}, Kind{PIXEL_TYPE_RGB565, false},
+                 Kind{PIXEL_TYPE_ARGB4444, true}}) {
+    SCOPED_TRACE(testing::Message() << "target " << k.targetType << " alpha " << k.processAlpha);
+    Canvas canvas(w + 2, h, 0, k.targetType);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w + 2; ++x) canvas.at(x, y) = (uint16_t)(x * 40503u + y * 9973u);
+    Canvas before = canvas;
+    raster::drawRGB(fullClip(canvas), canvas.view(), rgb.data(), (jint)rgb.size(), 0, w, 1, 0,
+                    w, h, k.processAlpha);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w + 2; ++x) {
+        uint16_t want = before.at(x, y);
+        if (x >= 1 && x <= w) {
+          const uint32_t c = (uint32_t)rgb[(size_t)y * w + x - 1];
+          want = k.targetType == PIXEL_TYPE_ARGB4444 ? argbToArgb4444(c)
+                 : k.processAlpha                    ? raster::blendArgb(want, c)
+                                                     : argbToRgb565(c);
+        }
+        ASSERT_EQ(canvas.at(x, y), want) << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(canvas.guardsIntact());
+  }
+}
+
 // Colours 0xFF0000nn so that pixel values read back as nn >> 3.
 std::vector<jint> numbered(int count) {
   std::vector<jint> rgb;
