@@ -208,11 +208,17 @@ def _mascot(d, index, what):
     sink = pose(0, 0, 2, up, small)
     glad = pose(1, 0, 0, None, small)
     glad_sink = pose(1, 0, 2, None, small)
-    b.anim([(sit, 14), (sink, 6), (sit, 10), (sink, 6)])
-    b.anims.append([sprite.AFrame(sink, 1)] + [sprite.AFrame(sit, 2, 0, -lift) for lift in (3, 5, 3)]
-                   + [sprite.AFrame(sink, 2)])
-    b.anims.append([sprite.AFrame(glad_sink, 2)] +
-                   [sprite.AFrame(glad, 2, 0, -lift) for lift in (3, 5, 5, 3)] + [sprite.AFrame(glad, 3)])
+    # The second character row's figure stands behind the launcher (the game draws it there for
+    # that row): raised a little and hopping lower, it stays inside the stand, its face seen
+    # through the panel, instead of showing its feet under the stand's foot.
+    rise, hop = (6, 3) if index == 1 else (0, 5)
+    b.anims.append([sprite.AFrame(f, t, 0, -rise) for f, t in ((sit, 14), (sink, 6), (sit, 10), (sink, 6))])
+    b.anims.append([sprite.AFrame(sink, 1, 0, -rise)] +
+                   [sprite.AFrame(sit, 2, 0, -rise - min(lift, hop)) for lift in (3, 5, 3)] +
+                   [sprite.AFrame(sink, 2, 0, -rise)])
+    b.anims.append([sprite.AFrame(glad_sink, 2, 0, -rise)] +
+                   [sprite.AFrame(glad, 2, 0, -rise - min(lift, hop)) for lift in (3, 5, 5, 3)] +
+                   [sprite.AFrame(glad, 3, 0, -rise)])
     # The menus and the other cutscenes: the figure at full size.
     front = pose(0, 0, 0)
     left = [pose(-1, s, abs(s)) for s in (0, 1, 0, -1)]
