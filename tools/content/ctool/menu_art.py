@@ -1,6 +1,6 @@
 """The sprites of the menus: the carousel's plates, rope, header and flashes (which the message
-boxes' question buttons share), the main menu's arrows, the mascot walking under the menu and
-the soft keys of the bar at the screen's foot.
+boxes' question buttons share), the main menu's arrows, the mascot (walking under the menu,
+sitting in front of the launcher in play) and the soft keys of the bar at the screen's foot.
 
 Drawn like the other screen sprites (screen_art): shaded with Pillow at twice their size and
 scaled down, one palette per sprite. needs() names the frames, animations and rectangles the
@@ -143,55 +143,118 @@ def menu_arrows(d, what):
     return b.build()
 
 
+# Where the mascot sits in play: the game anchors it at (screen width / 2, play height), the
+# point the figures beside the launcher share, in front of the launcher for one row of the
+# choice grid and behind it for the other. Its play animations (0 to 2, PLAY_ANIMS) keep the
+# launcher readable: nothing of them reaches the loaded bubble's circle or the next bubble's
+# (centre x, y and radius on the screen), nor rises in the launcher's column above the loaded
+# bubble's centre, where the aim arrow turns. So in play the mascot is a small figure sitting
+# low in front of the launcher's stand.
+PLAY_ANCHOR = (240, 640)
+PLAY_ANIMS = range(3)
+LOADED_BUBBLE = (240, 564, 20)
+NEXT_BUBBLE = (302, 574, 20)
+LAUNCHER_HALF_WIDTH = 52
+PLAY_SIZE = 0.54     # the play figure's size, as a share of the menu's
+
+
 def _mascot(d, index, what):
-    """The mascot on sprite slot 15 of one character: animations 0 to 2 its rest poses (facing
-    the player, then left and right), 3 walking left, 4 walking right, 5 idle, breathing, 6
-    bouncing for joy (the last cutscene). The origin is between its feet."""
+    """The mascot on sprite slot 15 of one character. In play (PLAY_ANIMS, also the cutscenes'
+    scenes of play): 0 idle, looking up at the field and breathing, 1 a little hop as a shot
+    leaves, 2 bouncing for joy looking right (a round won); in the menus and the other
+    cutscenes, at full size: 3 walking left, 4 walking right, 5 idle, breathing, 6 bouncing for
+    joy (the last cutscene). The origin is between its feet."""
     people = d["character"]
     if len(people) != 2:
         raise ContentError(f"{what}: needs two characters")
     p = people[index]
     body, accent = _rgb(p["body"], what), _rgb(p["accent"], what)
     b = _Builder(what)
-    w, h = 90, 100
 
-    def pose(lean, step, squash):
+    def pose(lean, step, squash, gaze=None, size=1.0):
+        """A frame: lean -1, 0, 1 the body's lean and the eyes' look left, ahead, right (gaze,
+        x and y in -1..1, overrides the look), step -1..1 the feet's stride, squash the body
+        sinking by that many pixels; size scales the whole figure."""
+        w, h = round(90 * size), round(100 * size)
+        u = SCALE * size
         img = _canvas(w, h)
         dr = ImageDraw.Draw(img)
-        cx = w * SCALE / 2 + lean * 4 * SCALE
+        cx = w * SCALE / 2 + lean * 4 * u
         foot = _shade(accent, 0.8)
-        dr.ellipse((18 * SCALE, (h - 8) * SCALE, (w - 18) * SCALE, h * SCALE), fill=(0, 0, 0, 90))
+        dr.ellipse((18 * u, h * SCALE - 8 * u, w * SCALE - 18 * u, h * SCALE), fill=(0, 0, 0, 90))
         for side in (-1, 1):
-            fx = w * SCALE / 2 + side * 14 * SCALE + (step * side * 6 * SCALE)
-            lift = max(0, step * side) * 6 * SCALE
-            dr.ellipse((fx - 11 * SCALE, (h - 16) * SCALE - lift, fx + 11 * SCALE, (h - 4) * SCALE - lift),
-                       fill=foot + (255,), outline=_shade(foot, 0.5) + (255,), width=2 * SCALE)
-        r = 34 * SCALE
-        cy = (h - 46 + squash) * SCALE
+            fx = w * SCALE / 2 + side * 14 * u + (step * side * 6 * u)
+            lift = max(0, step * side) * 6 * u
+            dr.ellipse((fx - 11 * u, h * SCALE - 16 * u - lift, fx + 11 * u, h * SCALE - 4 * u - lift),
+                       fill=foot + (255,), outline=_shade(foot, 0.5) + (255,), width=max(1, round(2 * u)))
+        r = 34 * u
+        cy = h * SCALE - (46 - squash) * u
         _face(img, cx, cy, r, body, "happy", accent)
-        if lean:
+        gx, gy = gaze if gaze else (lean, 0)
+        if gx or gy:
             for side in (-1, 1):
                 ex, ey = cx + side * r * 0.36, cy - r * 0.12
                 er = r * 0.16
                 dr.ellipse((ex - er, ey - er * 1.2, ex + er, ey + er * 1.2), fill=(255, 255, 255, 255),
                            outline=(30, 30, 30, 255), width=max(2, int(r * 0.03)))
-                px, pr = ex + lean * er * 0.5, er * 0.5
-                dr.ellipse((px - pr, ey - pr, px + pr, ey + pr), fill=(20, 20, 30, 255))
+                px, py, pr = ex + gx * er * 0.5, ey + gy * er * 0.6, er * 0.5
+                dr.ellipse((px - pr, py - pr, px + pr, py + pr), fill=(20, 20, 30, 255))
         return b.frame(b.picture(_down(img), -w // 2, -h))
 
+    # Play: the small figure. Its hops move the picture at rest (animation frame offsets).
+    small = PLAY_SIZE
+    up = (0.15, -1)
+    sit = pose(0, 0, 0, up, small)
+    sink = pose(0, 0, 2, up, small)
+    glad = pose(1, 0, 0, None, small)
+    glad_sink = pose(1, 0, 2, None, small)
+    # The second character row's figure stands behind the launcher (the game draws it there for
+    # that row): raised a little and hopping lower, it stays inside the stand, its face seen
+    # through the panel, instead of showing its feet under the stand's foot.
+    rise, hop = (6, 3) if index == 1 else (0, 5)
+    b.anims.append([sprite.AFrame(f, t, 0, -rise) for f, t in ((sit, 14), (sink, 6), (sit, 10), (sink, 6))])
+    b.anims.append([sprite.AFrame(sink, 1, 0, -rise)] +
+                   [sprite.AFrame(sit, 2, 0, -rise - min(lift, hop)) for lift in (3, 5, 3)] +
+                   [sprite.AFrame(sink, 2, 0, -rise)])
+    b.anims.append([sprite.AFrame(glad_sink, 2, 0, -rise)] +
+                   [sprite.AFrame(glad, 2, 0, -rise - min(lift, hop)) for lift in (3, 5, 5, 3)] +
+                   [sprite.AFrame(glad, 3, 0, -rise)])
+    # The menus and the other cutscenes: the figure at full size.
     front = pose(0, 0, 0)
     left = [pose(-1, s, abs(s)) for s in (0, 1, 0, -1)]
     right = [pose(1, s, abs(s)) for s in (0, 1, 0, -1)]
     breathe = pose(0, 0, 2)
-    b.anim([(front, 1)])
-    b.anim([(left[0], 1)])
-    b.anim([(right[0], 1)])
     b.anim([(f, 3) for f in left])
     b.anim([(f, 3) for f in right])
     b.anim([(front, 12), (breathe, 6)])
     # The bounce moves the picture at rest (its animation frames' offsets), at no extra pixels.
     b.anims.append([sprite.AFrame(breathe, 2)] + [sprite.AFrame(front, 3, 0, -lift) for lift in (6, 10, 6)])
     return b.build()
+
+
+def _circle_hit(box, circle):
+    """Whether the rectangle x0, y0, x1, y1 reaches into the circle (cx, cy, r)."""
+    x0, y0, x1, y1 = box
+    cx, cy, r = circle
+    nx, ny = min(max(cx, x0), x1), min(max(cy, y0), y1)
+    return (nx - cx) ** 2 + (ny - cy) ** 2 < r * r
+
+
+def check_mascot_in_play(spr, what):
+    """Every animation frame of the play animations, placed at the anchor with its offsets,
+    stays clear of both bubbles and of the aim arrow's room above the loaded bubble."""
+    ax, ay = PLAY_ANCHOR
+    bx, by, _ = LOADED_BUBBLE
+    for k in PLAY_ANIMS:
+        for af in spr.anims[k]:
+            x, y, w, h = sprite.frame_bounds(spr, spr.frames[af.frame])
+            box = (ax + x + af.x, ay + y + af.y, ax + x + af.x + w, ay + y + af.y + h)
+            for circle, name in ((LOADED_BUBBLE, "the loaded bubble"), (NEXT_BUBBLE, "the next bubble")):
+                if _circle_hit(box, circle):
+                    raise ContentError(f"{what}: animation {k} covers {name}: {box} on the screen")
+            if box[1] < by and box[0] < bx + LAUNCHER_HALF_WIDTH and box[2] > bx - LAUNCHER_HALF_WIDTH:
+                raise ContentError(f"{what}: animation {k} rises into the aim arrow's room: "
+                                   f"{box} on the screen")
 
 
 def mascot_first(d, what):
@@ -302,6 +365,8 @@ def check_needs(spr, name, what):
     for i, anim in enumerate(spr.anims[:need["anims"]]):
         if not anim or any(not spr.frames[af.frame].modules for af in anim):
             raise ContentError(f"{what}: animation {i} shows nothing")
+    if name in ("mascot_first", "mascot_second"):
+        check_mascot_in_play(spr, what)
     if name == "menu_arrows":
         mechanics_art.check_thrower(spr, what)
         for anim in (1, 2, 16):
