@@ -826,6 +826,36 @@ def build_launcher(defn, what):
     return s
 
 
+def build_scene_prop(defn, what):
+    """The stage the scene's figures stand on (scene actor 4, drawn behind them all): a wooden
+    deck along the ground under the launcher and its two characters, its top edge lit, the front
+    of its planks darker with the joints between them. The origin is the anchor on the ground,
+    at the deck's middle; animation 0 shows it."""
+    half = _get(defn, "half_width", what, int)
+    height = _get(defn, "height", what, int)
+    plank = _get(defn, "plank", what, int)
+    wood = _rgb(defn.get("wood", "#b07a45"), what)
+    if not (40 <= half <= 240 and 6 <= height <= 40 and 8 <= plank <= half):
+        raise ContentError(f"{what}: half_width 40..240, height 6..40 and plank 8..half_width")
+    s = DrawnSprite("scene prop")
+    w, h = 2 * half + 4, height + 4
+    img = art.canvas(w, h)
+    x0, x1, top, bottom = 2, w - 2, 2, h - 1
+    lip = max(3, height // 3)
+    edge = (60, 38, 20, 255)
+    img = art.polygon(img, [(x0 + 4, top), (x1 - 4, top), (x1, top + lip), (x0, top + lip)],
+                      art.lighter(wood, 0.25) + (255,), outline=edge, width=1.0)
+    img = art.polygon(img, [(x0, top + lip), (x1, top + lip), (x1, bottom), (x0, bottom)],
+                      art.darker(wood, 0.2) + (255,), outline=edge, width=1.0)
+    img = art.line(img, [(x0 + 5, top + 1.2), (x1 - 5, top + 1.2)], art.lighter(wood, 0.55) + (230,), 1.0)
+    for x in range(x0 + plank, x1 - 4, plank):
+        img = art.line(img, [(x, top + lip + 1), (x, bottom - 1)], art.darker(wood, 0.5) + (255,), 1.0)
+        img = art.sphere(img, x - plank / 2, top + lip + (bottom - top - lip) / 2, 1.3, (150, 150, 160), rim=0.4)
+    deck = (art.reduce(img), -w // 2, -h)
+    s.set_anim(0, [(s.frame([deck]), 1)])
+    return s
+
+
 def build_aim_dots(defn, what):
     size = _get(defn, "dot_size", what)
     tints = [_rgb(v, f"{what} tints") for v in defn.get("tints", [])]
@@ -859,6 +889,7 @@ RECIPES = {
     "hook": build_hook,
     "field_frame": build_field_frame,
     "launcher": build_launcher,
+    "scene_prop": build_scene_prop,
     "aim_dots": build_aim_dots,
     "descent_edge": build_descent_edge,
     # The level mechanics' sprites (mechanics_art.py).

@@ -11,7 +11,8 @@ from .errors import ContentError
 
 SPRITES = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "sprites")
 SLOT_SOURCES = {23: "hook", 25: "bubbles", 29: "aim_dots", 35: "pops", 36: "launcher",
-                38: "wall_hits", 39: "overlay", 55: "descent_edge", 56: "field_frame"}
+                37: "scene_prop", 38: "wall_hits", 39: "overlay", 55: "descent_edge",
+                56: "field_frame"}
 
 
 def source(name):

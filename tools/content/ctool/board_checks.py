@@ -29,6 +29,7 @@ SLOTS = {
     36: (79, 0, "launcher", 1, [], {0: 51}, {}),
     38: (79, 2, "wall hits", 1, [], {0: 1, 1: 1}, {}),
     39: (79, 3, "look-change overlay", 1, [], {0: 10, 2: 3, 4: 10}, {}),
+    37: (79, 9, "scene prop", 1, [], {0: 1}, {}),
     56: (87, 3, "field frame", 1, [1], {}, {1: 7}),
     # The level sprites of the moving clusters (pack 95).
     26: (95, 0, "chains and hooks", 1, [0, 2, 3, 4], {0: 1, 1: 1, 4: 1}, {0: 1}),
