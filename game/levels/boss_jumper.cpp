@@ -165,8 +165,7 @@ void cGameBosses::computeColumnHeights() {
 void cGameBosses::initJumperBoss() {
   StaticClass* s = st();
   s->s_jumperAnimBase = s->s_bossType == BOSS_JUMPER_ALT ? 16 : 0;
-  cActor::release(s->s_bossActor);
-  s->s_bossActor = nullptr;
+  cActor::releaseAndClear(s->s_bossActor);
   cActor* a = cActor::spawnAnim(cGameSprites::spriteAt(SPRITE_BOSS_JUMPER), 0, 0, 0,
                                 4 + s->s_jumperAnimBase, 400, ACTOR_STATE_LOOP, 1, 0);
   s = st();

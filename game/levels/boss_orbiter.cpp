@@ -179,8 +179,7 @@ void startAttack() {
 
 void cGameBosses::initBossType3() {
   StaticClass* s = st();
-  cActor::release(s->s_bossActor);
-  s->s_bossActor = nullptr;
+  cActor::releaseAndClear(s->s_bossActor);
   cActor* a = cActor::spawnAnim(cGameSprites::spriteAt(SPRITE_BOSS_ORBITER), 0,
                                 s->s_screenWidth / 2, s->s_screenHeight / 2, 0, 400,
                                 ACTOR_STATE_LOOP, 1, 0);

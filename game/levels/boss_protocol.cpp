@@ -17,11 +17,6 @@ namespace {
 
 StaticClass* st() { return getStatics(); }
 
-void releaseActor(cActor*& a) {
-  cActor::release(a);
-  a = nullptr;
-}
-
 }  // namespace
 
 void cGameBosses::installBoardHooks() {
@@ -97,11 +92,11 @@ void cGameBosses::notifyBossLevelEnd() {
 void cGameBosses::endBossMode() {
   StaticClass* s = st();
   if (s->s_bossType == BOSS_NONE) return;
-  releaseActor(s->s_bossActor);
+  cActor::releaseAndClear(s->s_bossActor);
   switch (s->s_bossType) {
     case BOSS_THROWER: case BOSS_THROWER_ALT:
       s->s_throwTarget = nullptr;
-      releaseActor(s->s_throwActor);
+      cActor::releaseAndClear(s->s_throwActor);
       break;
     case BOSS_TYPE_1:
       s->s_bossType1Map = nullptr;
@@ -129,10 +124,10 @@ void cGameBosses::releaseLevelObjects() {
     s->s_type3SparkTimer = 0;
     s->s_type3FlareTimer = 0;
   }
-  releaseActor(s->s_sceneActor1);
-  releaseActor(s->s_sceneActor2);
-  releaseActor(s->s_sceneActor3);
-  releaseActor(s->s_sceneActor4);
+  cActor::releaseAndClear(s->s_sceneActor1);
+  cActor::releaseAndClear(s->s_sceneActor2);
+  cActor::releaseAndClear(s->s_sceneActor3);
+  cActor::releaseAndClear(s->s_sceneActor4);
   s->s_sceneActor1BaseAnim = 0;
   s->s_sceneActor2BaseAnim = 0;
   cGameMechanics::releasePathMoverActors();

@@ -60,8 +60,7 @@ void playBossSound() {
 
 void dropProjectile() {
   StaticClass* s = st();
-  cActor::release(s->s_throwActor);
-  s->s_throwActor = nullptr;
+  cActor::releaseAndClear(s->s_throwActor);
   s->s_throwTarget = nullptr;
 }
 
@@ -135,8 +134,7 @@ jint cGameBosses::throwerTilt() {
 
 void cGameBosses::initThrowerBoss() {
   StaticClass* s = st();
-  cActor::release(s->s_bossActor);
-  s->s_bossActor = nullptr;
+  cActor::releaseAndClear(s->s_bossActor);
   ASprite* sprite = cGameSprites::spriteAt(alt() ? SPRITE_BOSS_THROWER_ALT : SPRITE_BOSS_THROWER);
   const jint anim = alt() && s->s_throwerHurt == 1 ? 8 : 0;
   cActor* a = cActor::spawnAnim(sprite, 0, 0, 0, anim, 501, ACTOR_STATE_LOOP, 1, 0);

@@ -239,8 +239,7 @@ void repairHole() {
 void cGameBosses::initBossType1() {
   StaticClass* s = st();
   s->s_bossType1PathStart = s->s_bossType1PathEnd = s->s_bossType1PathBubble = nullptr;
-  cActor::release(s->s_bossActor);
-  s->s_bossActor = nullptr;
+  cActor::releaseAndClear(s->s_bossActor);
   cActor* a = cActor::spawnAnim(cGameSprites::spriteAt(SPRITE_BOSS_WALKER), 0, 0, 0, kAnimStand,
                                 400, ACTOR_STATE_LOOP, 1, 0);
   st()->s_bossActor = a;

@@ -73,10 +73,8 @@ void startShake(jint frames) {
 
 void cGameDescent::releaseEdgeActors() {
   StaticClass* s = getStatics();
-  cActor::release(s->s_type3EdgeActorA);
-  s->s_type3EdgeActorA = nullptr;
-  cActor::release(s->s_type3EdgeActorB);
-  s->s_type3EdgeActorB = nullptr;
+  cActor::releaseAndClear(s->s_type3EdgeActorA);
+  cActor::releaseAndClear(s->s_type3EdgeActorB);
 }
 
 void cGameDescent::updateLevelType3() {

@@ -142,11 +142,6 @@ void setScreenSize(jint w, jint h) {
   }
 }
 
-void releaseActor(cActor*& actor) {
-  cActor::release(actor);
-  actor = nullptr;
-}
-
 // ---- target 0: the start-up load ----
 
 void drawSplashIntoBackdrop() {
@@ -635,12 +630,12 @@ void cGameLoading::leaveLevel() {
   for (jint list = 0; list < ACTOR_LIST_COUNT; ++list) cActor::releaseList(list);
   S::releaseLevelObjects();
   StaticClass* s = st();
-  releaseActor(s->s_itemDropActor);
-  releaseActor(s->s_itemDropShadowActor);
-  releaseActor(s->s_itemCActor);
-  releaseActor(s->s_itemCActor2);
+  cActor::releaseAndClear(s->s_itemDropActor);
+  cActor::releaseAndClear(s->s_itemDropShadowActor);
+  cActor::releaseAndClear(s->s_itemCActor);
+  cActor::releaseAndClear(s->s_itemCActor2);
   s->s_launcherSprite = nullptr;
-  releaseActor(s->s_launcherActor);
+  cActor::releaseAndClear(s->s_launcherActor);
   S::releaseWalkers();
   S::releaseIncomingProjectiles();
   S::resetBubbleSprites();

@@ -63,8 +63,7 @@ void queuePlayBegins() {
 }
 void releaseBanner() {
   StaticClass* s = st();
-  cActor::release(s->s_introActor);
-  s->s_introActor = nullptr;
+  cActor::releaseAndClear(s->s_introActor);
 }
 void softKeysOff() { S::setSoftKeys(-1, -1, 0); }
 

@@ -81,6 +81,11 @@ class cActor : public Object, public IActorData {
   // Back to the pool: free, unlinked, player reset, effect group stopped and given back. Other
   // fields keep their values. Nothing for null or a free actor.
   static void release(cActor* actor);
+  // release, then the holder is cleared, so that a static never keeps a freed actor.
+  static void releaseAndClear(cActor*& actor) {
+    release(actor);
+    actor = nullptr;
+  }
   static void unlinkFromList(cActor* actor);
   // Links an actor that is in no list into list by its key.
   static void insertInList(cActor* actor, jint list);
