@@ -212,6 +212,10 @@ struct cGameBoard {
   // ---- the shot's flight (flight.cpp) ----
   static bool findContact(jint x, jint y, jint stepX, jint stepY);
   static void hitBossWithShot(Bubble* shot);
+  // The boss's hit rectangle on the screen (rectangle 0 of the frame it shows, at its position):
+  // false, with nothing written, when no boss stands (none, defeated, no sprite) or the frame
+  // names no rectangle.
+  static bool bossHitRect(jint& x, jint& y, jint& w, jint& h);
   // The 1024-step turn of a cluster's rotation, whole degrees.
   static jint bunchAngle1024(jint bunch);
 

@@ -243,18 +243,28 @@ bool cGameBoard::findContact(jint x, jint y, jint stepX, jint stepY) {
   return false;
 }
 
-void cGameBoard::hitBossWithShot(Bubble* shot) {
+bool cGameBoard::bossHitRect(jint& x, jint& y, jint& w, jint& h) {
   StaticClass* s = getStatics();
   cActor* boss = s->s_bossActor;
-  if (!shot || s->s_bossType == -1 || s->s_bossState == 1001 || !boss || !boss->m_player) return;
+  if (s->s_bossType == -1 || s->s_bossState == 1001 || !boss || !boss->m_player) return false;
   QXLibPlayer* p = boss->m_player;
   IntArray* r = s->s_rectScratch;
-  if (!p->m_sprite || !r || r->m_length < 4) return;
+  if (!p->m_sprite || !r || r->m_length < 4) return false;
   (*r)[0] = (*r)[1] = (*r)[2] = (*r)[3] = 0;
   p->m_sprite->getAFrameRect(p->m_anim, p->m_frame, 0, r, 0, 1);
-  const jint rx = jadd((*r)[0], boss->m_x), ry = jadd((*r)[1], boss->m_y);
-  const jint rw = (*r)[2], rh = (*r)[3];
-  if (rw <= 0 || rh <= 0 || !shot->overlapsRect(rx, ry, rw, rh)) return;
+  if ((*r)[2] <= 0 || (*r)[3] <= 0) return false;
+  x = jadd((*r)[0], boss->m_x);
+  y = jadd((*r)[1], boss->m_y);
+  w = (*r)[2];
+  h = (*r)[3];
+  return true;
+}
+
+void cGameBoard::hitBossWithShot(Bubble* shot) {
+  jint rx = 0, ry = 0, rw = 0, rh = 0;
+  if (!shot || !bossHitRect(rx, ry, rw, rh) || !shot->overlapsRect(rx, ry, rw, rh)) return;
+  StaticClass* s = getStatics();
+  cActor* boss = s->s_bossActor;
   shot->m_bunch = BUNCH_DETACHED;
   shot->m_vx = jsub(0, jshr(shot->m_vx, 1));
   shot->m_vy = 0;

@@ -116,24 +116,15 @@ struct BossTarget {
 BossTarget bossTarget() {
   BossTarget t;
   StaticClass* s = getStatics();
-  cActor* boss = s->s_bossActor;
-  if (s->s_levelScript != 3 || s->s_bossType == BOSS_NONE ||
-      s->s_bossState == BOSS_STATE_DEFEATED || !boss || !boss->m_player) {
-    return t;
-  }
-  QXLibPlayer* p = boss->m_player;
-  IntArray* r = s->s_rectScratch;
-  if (!p->m_sprite || !r || r->m_length < 4) return t;
-  (*r)[0] = (*r)[1] = (*r)[2] = (*r)[3] = 0;
-  p->m_sprite->getAFrameRect(p->m_anim, p->m_frame, 0, r, 0, 1);
-  if ((*r)[2] <= 0 || (*r)[3] <= 0) return t;
+  jint x = 0, y = 0, w = 0, h = 0;
+  if (s->s_levelScript != 3 || !cGameBoard::bossHitRect(x, y, w, h)) return t;
   constexpr double kShotRadius = 18.0;
   t.present = true;
   t.hittable = s->s_bossState != BOSS_STATE_HIT && cGameBosses::isBossHittable();
-  t.left = (double)(*r)[0] + boss->m_x - kShotRadius;
-  t.top = (double)(*r)[1] + boss->m_y - kShotRadius;
-  t.right = t.left + (*r)[2] + 2 * kShotRadius;
-  t.bottom = t.top + (*r)[3] + 2 * kShotRadius;
+  t.left = (double)x - kShotRadius;
+  t.top = (double)y - kShotRadius;
+  t.right = t.left + w + 2 * kShotRadius;
+  t.bottom = t.top + h + 2 * kShotRadius;
   return t;
 }
 
