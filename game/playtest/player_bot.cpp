@@ -273,7 +273,7 @@ void PlayerBot::startNextLevel(jint fromState) {
     LevelOutcome& o = m_outcomes.back();
     const bool planned = (o.ref.intent == Intent::Lose && o.attempts > 0) ||
                          (o.ref.intent == Intent::LeaveToMenu && m_intentDone);
-    if (o.won || o.skipped || o.givenUp || o.attempts >= m_settings.attempts || planned) {
+    if (o.won || o.givenUp || o.attempts >= m_settings.attempts || planned) {
       finishLevel();
     }
   }
@@ -457,17 +457,6 @@ void PlayerBot::playFrame() {
       o.levelType = s->s_levelType;
       o.bossType = s->s_bossType;
       o.levelScript = s->s_levelScript;
-      const char* why = m_settings.skip ? m_settings.skip(s->s_levelType, s->s_bossType,
-                                                          s->s_levelScript)
-                                        : nullptr;
-      if (why) {
-        o.skipped = true;
-        o.note = std::string("skipped: ") + why;
-        note(o.note);
-        m_roundLive = false;
-        pause(PauseGoal::LeaveLevel);
-        return;
-      }
     }
     // A picture of the play screen after the round's fourth shot, on request.
     if (s->s_shotsFired == 4 && m_lastShots == 3) {

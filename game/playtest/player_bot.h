@@ -59,9 +59,8 @@ struct LevelOutcome {
   jint nextStatusBefore = -3;//   the first attempt and after the last (-3: no such entry)
   jint statusAfter = -3;
   jint nextStatusAfter = -3;
-  bool skipped = false;      // left unplayed: the settings' skip named it
   bool givenUp = false;      // stuck, or no win within the budget of every attempt
-  std::string note;          // why a level was given up or skipped
+  std::string note;          // why a level was given up
 };
 
 struct BotSettings {
@@ -69,9 +68,6 @@ struct BotSettings {
   int attempts = 3;                // rounds per level before it is given up
   int64_t attemptBudgetMs = 300000;// game time of one round before the bot restarts it
   uint32_t stuckFrames = 3000;     // frames on one screen without progress before giving up
-  // Why a loaded level cannot be played yet (its level type, boss type and script), or null:
-  // such a level is left at once through the pause menu and reported as skipped.
-  std::function<const char*(jint levelType, jint bossType, jint levelScript)> skip;
   // Called when the bot is about to start the plan's next level from the main menu (the same
   // point of every cycle of a soak), with the number of levels started so far.
   std::function<void(size_t started)> atMainMenu;

@@ -20,7 +20,7 @@ std::string describe(const LevelOutcome& o) {
   char line[256];
   std::snprintf(line, sizeof line, "level %d-%d type %d script %d boss %d: %s in %d rounds, %d shots, %lld ms%s%s",
                 o.ref.world, o.ref.level, o.levelType, o.levelScript, o.bossType,
-                o.skipped ? "skipped" : o.won ? "won" : "NOT WON", o.attempts, o.shots,
+                o.won ? "won" : "NOT WON", o.attempts, o.shots,
                 (long long)o.gameMs, o.note.empty() ? "" : ": ", o.note.c_str());
   return line;
 }
@@ -37,13 +37,9 @@ void playAndCheck(GameFixture& fixture, HostRun (GameFixture::*play)(ScriptedDes
   PlayerBot bot(desktop, plan, settings);
   HostRun run = (fixture.*play)(desktop, bot);
   ASSERT_TRUE(run.started);
-  int won = 0, skipped = 0;
+  int won = 0;
   for (const LevelOutcome& o : bot.outcomes()) {
     std::printf("%s\n", describe(o).c_str());
-    if (o.skipped) {
-      ++skipped;
-      continue;
-    }
     EXPECT_TRUE(o.won) << describe(o);
     if (!o.won) continue;
     ++won;
@@ -58,7 +54,7 @@ void playAndCheck(GameFixture& fixture, HostRun (GameFixture::*play)(ScriptedDes
   }
   EXPECT_TRUE(bot.finished()) << bot.journal();
   EXPECT_EQ(bot.outcomes().size(), plan.size()) << bot.journal();
-  std::printf("%d won, %d skipped of %zu\n", won, skipped, plan.size());
+  std::printf("%d won of %zu\n", won, plan.size());
   if (::testing::Test::HasFailure() || getenv("ZT_BOT_JOURNAL")) std::printf("%s", bot.journal().c_str());
 }
 
