@@ -3,7 +3,8 @@
 // and the round is watched until it ends or the shot's effect is over. The sweep writes one
 // line per level to the file ZT_ONE_SHOT_OUT ("world level angles-that-win first-angle"), for
 // the difficulty table of scripts/difficulty.sh; ZT_ONE_SHOT_WORLDS names the worlds ("3" or
-// "0-11", all by default). The test below it checks the sweep itself on a level built for it.
+// "0-11", all by default), ZT_ONE_SHOT_LEVELS a list of levels ("2-5,0-7"). The test after the
+// fixture checks the sweep itself on levels whose answer is known.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +77,14 @@ class OneShotTest : public BundledRoundFixture {
 
 jint angleLimit() { return getStatics()->s_aimLimit >> 16; }
 
+// Whether ZT_ONE_SHOT_LEVELS ("2-5,0-7") names the level; every level when it is not set.
+bool named(jint world, jint level) {
+  const char* list = getenv("ZT_ONE_SHOT_LEVELS");
+  if (!list) return true;
+  const std::string want = "," + std::to_string(world) + "-" + std::to_string(level) + ",";
+  return ("," + std::string(list) + ",").find(want) != std::string::npos;
+}
+
 // The sweep's own check: the first level, a red top row holding everything, is won by the red
 // shot straight up; a shot that lands among the green and blue rows does not, nor one at the
 // boss, whom one hit never beats, nor one at the track level after a won round.
@@ -105,6 +114,7 @@ TEST_F(OneShotTest, TheSweepWritesWhichLevelsOneShotWins) {
   ASSERT_NE(f, nullptr) << out;
   for (jint world = first; world <= last; ++world) {
     for (jint level = 0; level < playtest::kLevelsPerWorld[world]; ++level) {
+      if (!named(world, level)) continue;
       loadLevel(world, level);
       const jint limit = angleLimit();
       int wins = 0, firstAngle = 9999;
