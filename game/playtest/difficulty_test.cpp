@@ -20,10 +20,8 @@ class DifficultyTest : public GameFixture {};
 TEST_F(DifficultyTest, RoundsWithAPersonsAimAreWritten) {
   const char* out = getenv("ZT_DIFFICULTY_OUT");
   if (!out) GTEST_SKIP() << "the rounds run with ZT_DIFFICULTY_OUT=<file>";
-  int first = 0, last = kWorldCount - 1;
-  if (const char* w = getenv("ZT_DIFFICULTY_WORLDS")) {
-    if (std::sscanf(w, "%d-%d", &first, &last) == 1) last = first;
-  }
+  int first = 0, last = 0;
+  playtest::namedWorlds("ZT_DIFFICULTY_WORLDS", first, last);
   const int rounds = getenv("ZT_DIFFICULTY_ROUNDS") ? std::atoi(getenv("ZT_DIFFICULTY_ROUNDS")) : 5;
   const double aim = getenv("ZT_DIFFICULTY_AIM") ? std::atof(getenv("ZT_DIFFICULTY_AIM")) : 2.5;
   ASSERT_TRUE(first >= 0 && last < kWorldCount && first <= last && rounds > 0 && aim > 0);

@@ -104,10 +104,8 @@ TEST_F(OneShotTest, AShotThatClearsTheBoardWinsAndOtherShotsDoNot) {
 TEST_F(OneShotTest, TheSweepWritesWhichLevelsOneShotWins) {
   const char* out = getenv("ZT_ONE_SHOT_OUT");
   if (!out) GTEST_SKIP() << "the sweep runs with ZT_ONE_SHOT_OUT=<file>";
-  int first = 0, last = kWorldCount - 1;
-  if (const char* w = getenv("ZT_ONE_SHOT_WORLDS")) {
-    if (std::sscanf(w, "%d-%d", &first, &last) == 1) last = first;
-  }
+  int first = 0, last = 0;
+  playtest::namedWorlds("ZT_ONE_SHOT_WORLDS", first, last);
   // ZT_ONE_SHOT_STEP: every how many launcher steps an angle is fired (1: all of them).
   const jint step = getenv("ZT_ONE_SHOT_STEP") ? std::max(1, std::atoi(getenv("ZT_ONE_SHOT_STEP"))) : 1;
   FILE* f = std::fopen(out, "a");
