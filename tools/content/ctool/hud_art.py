@@ -139,7 +139,7 @@ def _add_slot_icons(s, slots, hud, what):
             raise ContentError(f"{what}: slot {k + 1}: no icon {name!r} ({', '.join(SLOT_ICONS)})")
         bx, by, bw, bh = board_art.slot_box(sl, f"{what} slot {k + 1}")
         rx = sl["rect"][0]
-        size = min(bh - 8, rx - bx - 2)
+        size = min(bh - 8, rx - bx - 5)
         if size < 10:
             raise ContentError(f"{what}: slot {k + 1}: no room for its icon left of the text")
         found = s.module(SLOT_ICONS[name](size, colour))
