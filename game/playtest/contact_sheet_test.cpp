@@ -24,6 +24,7 @@
 #include "game/play/loading_chain.h"
 #include "game/playtest/testing/playtest_fixture.h"
 #include "game/screens/menus.h"
+#include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
@@ -311,8 +312,6 @@ struct Keeper {
   uint32_t phaseAt = 0;
   jint boxText = -1;
   uint32_t boxAt = 0;
-  // Frames a box takes to open.
-  static constexpr uint32_t kBoxOpenFrames = 15;
 
   uint32_t now() const { return desktop->presentedFrames(); }
   void keepOnce(const std::string& name) {
@@ -336,8 +335,10 @@ struct Keeper {
       case STATE_CUTSCENE:
         // Each line of the story's dialogue with its speaker, once its box has opened.
         if (s->s_popupOpen) {
-          if (s->s_msgTextId != boxText) boxText = s->s_msgTextId, boxAt = now();
-          if (now() - boxAt == kBoxOpenFrames) {
+          if (s->s_msgTextId != boxText) boxText = s->s_msgTextId, boxAt = 0;
+          // The frame after the box's band has opened to the screen's width.
+          if (boxAt == 0 && s->s_transitionTime >= kBoxBandFullMs) boxAt = now();
+          if (boxAt != 0 && now() == boxAt + 1) {
             std::snprintf(name, sizeof name, "27_cutscene_line_%d", boxText);
             keepOnce(name);
           }

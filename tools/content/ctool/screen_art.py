@@ -586,7 +586,7 @@ def world_icons(d, what):
             raise ContentError(f"{what}: speaker {w}: kind {kind!r} is no figure of ours")
         figure = boss_art.speaker_figure(size, _rgb(who["body"], what), _rgb(who["accent"], what), kind)
         # The figure stands on the panel's top line, clear of the frame, as the faces do.
-        f = b.frame(b.picture(figure, -size - 14, -size + PORTRAIT_FOOT))
+        f = b.frame(b.picture(figure, -size - 24, -size + PORTRAIT_FOOT))
         b.anim([(f, 1)])
     return b.build()
 
