@@ -571,8 +571,9 @@ CHOICE_BUBBLES = [(28, 60, 16), (440, 40, 22), (30, 560, 20), (450, 620, 14), (9
 def world_icons(d, what):
     """Sprite slot 60: animation w the speaker of world w, the figure who talks to the player in
     that world's messages and in the closing story (a boss creature, boss_art's figures, in its
-    colours), looking at the text; origin at the picture's top-right corner like the characters'
-    faces. The table's speakers list one {kind, body, accent} per world (kind thrower, walker,
+    colours); the box puts the origin at the screen's right edge on the panel's top line, and the
+    figure stands on that line (PORTRAIT_FOOT), its right edge clear of the frame's corner. The
+    table's speakers list one {kind, body, accent} per world (kind thrower, walker,
     jumper or orbiter)."""
     from . import boss_art
     b = _Builder(what)
