@@ -26,6 +26,7 @@
 #include "game/screens/menus.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/screens.h"
+#include "runtime/lang.h"
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
 
@@ -85,6 +86,10 @@ struct Director {
     if (desktop->writeLastFrame(path.c_str())) written.push_back(name);
   }
   void tapKey(jint key) { desktop->injectKeyTap(now() + 1, now() + 3, key); }
+  // An action: a tap of the pen at (x, y).
+  std::function<void()> tapAt(jint x, jint y) {
+    return [this, x, y] { desktop->injectPenTap(now() + 1, now() + 3, x, y); };
+  }
 
   // Once a frame, from the state's update or the open box's input.
   void frame(jint current, bool box) {
@@ -160,7 +165,11 @@ class ContactSheetTest : public GameFixture {
   void SetUp() override {
     if (!sheetFolder()) GTEST_SKIP() << "writes the contact sheet with ZT_CONTACT_SHEET=<folder>";
     GameFixture::SetUp();
+    desktop.setProgramFolder(m_folder);
+    director.desktop = &desktop;
   }
+  ScriptedDesktop desktop;
+  Director director;
 };
 
 void returnTo(jint state) { getStatics()->s_returnState = state; }
@@ -189,11 +198,7 @@ std::vector<Step> toMainMenu(Director& director, bool keep) {
 }  // namespace
 
 TEST_F(ContactSheetTest, MenusAndSideScreens) {
-  ScriptedDesktop desktop;
-  desktop.setProgramFolder(m_folder);
-  Director director;
-  director.desktop = &desktop;
-  auto back = [&director] { director.tapKey(kBack); };
+  auto back = [this] { director.tapKey(kBack); };
   director.steps = toMainMenu(director, true);
   director.steps.insert(director.steps.end(), {
       {STATE_MAIN_MENU, 45, "04_main_menu", [] { cGameScreens::closeToState(STATE_OPTIONS); }},
@@ -234,16 +239,10 @@ TEST_F(ContactSheetTest, MenusAndSideScreens) {
 TEST_F(ContactSheetTest, TheChoiceAndTheMaps) {
   // New game: the character choice, the world map, then each world's level map in turn (the
   // level map's own road into another world, as when the figure walks off its edge).
-  ScriptedDesktop desktop;
-  desktop.setProgramFolder(m_folder);
-  Director director;
-  director.desktop = &desktop;
-  auto fire = [&director] { director.tapKey(kFire); };
+  auto fire = [this] { director.tapKey(kFire); };
   director.steps = toMainMenu(director, false);
   director.steps.insert(director.steps.end(), {
-      {STATE_MAIN_MENU, 45, nullptr, [&desktop] {
-         desktop.injectPenTap(desktop.presentedFrames() + 1, desktop.presentedFrames() + 3, 240, kFirstRowY);
-       }},
+      {STATE_MAIN_MENU, 45, nullptr, director.tapAt(240, kFirstRowY)},
       {STATE_CHARACTER_CHOICE, 40, "20_character_choice", fire},
   });
   // The world map's road into world w's level map, as the bot takes it.
@@ -276,21 +275,12 @@ TEST_F(ContactSheetTest, TheChoiceAndTheMaps) {
 TEST_F(ContactSheetTest, PauseMenuAndItsOptions) {
   // Extras, the bonus level; in play, back pauses; the pause menu's options, then their help
   // (the level tips of play).
-  ScriptedDesktop desktop;
-  desktop.setProgramFolder(m_folder);
-  Director director;
-  director.desktop = &desktop;
-  auto tapRow = [&desktop](jint row) {
-    return [&desktop, row] {
-      desktop.injectPenTap(desktop.presentedFrames() + 1, desktop.presentedFrames() + 3, 240,
-                           kFirstRowY + row * kRowPitch);
-    };
-  };
+  auto tapRow = [this](jint row) { return director.tapAt(240, kFirstRowY + row * kRowPitch); };
   director.steps = toMainMenu(director, false);
   director.steps.insert(director.steps.end(), {
       {STATE_MAIN_MENU, 45, nullptr, [] { cGameScreens::closeToState(STATE_EXTRA_MENU); }},
       {STATE_EXTRA_MENU, 45, nullptr, tapRow(0)},
-      {STATE_PLAY, 400, "24_play_bonus_level", [&director] { director.tapKey(kBack); }},
+      {STATE_PLAY, 400, "24_play_bonus_level", [this] { director.tapKey(kBack); }},
       {STATE_PAUSE, 40, "25_pause_menu", tapRow(2)},
       {STATE_INGAME_OPTIONS, 40, "25_pause_options", tapRow(3)},
       {STATE_PAGED_SCREEN_30, 40, "25_pause_level_tips", nullptr},
@@ -328,9 +318,12 @@ struct Keeper {
     char name[64];
     switch (current) {
       case STATE_LOADING:
-        // Two pictures half a blink apart: one of them shows the prompt to go on.
-        if (shown == 30 && s->s_levelTipsShown) keepOnce("23_loading_tip_level");
-        if (shown == 43 && s->s_levelTipsShown) keepOnce("23_loading_tip_level_blink");
+        // The tip once loaded, while the prompt to go on shows (it blinks: on for 512 ms of
+        // every 1024, the picture is the frame before).
+        if (s->s_levelTipsShown && s->s_loadingDone) {
+          const jlong t = java_lang_System::currentTimeMillis();
+          if ((t & 0x200) && ((t - s->s_frameMs) & 0x200)) keepOnce("23_loading_tip_level");
+        }
         break;
       case STATE_CUTSCENE:
         // Each line of the story's dialogue with its speaker, once its box has opened.
@@ -381,8 +374,7 @@ TEST_F(ContactSheetTest, PlayAndItsScreens) {
   for (jint world = 0; world < kWorldCount; ++world) {
     plan.push_back({world, world == 11 ? 0 : 1, Intent::Win});
   }
-  for (jint world = 0; world < 8; ++world) plan.push_back({world, kLevelsPerWorld[world] - 1});
-  ScriptedDesktop desktop;
+  for (jint world = 0; world < kMapWorldCount; ++world) plan.push_back({world, kLevelsPerWorld[world] - 1});
   Keeper keeper;
   keeper.desktop = &desktop;
   BotSettings settings;
