@@ -6,13 +6,13 @@
 # gives per world and per level the share of rounds won, the median shots of a won round and the
 # levels won in one shot, and checks the curve the levels are tuned to.
 #
-#   bash scripts/difficulty.sh [rounds per level, default 5] [aim spread in degrees, default 2.5]
+#   bash scripts/difficulty.sh [rounds per level, default 5] [aim spread in degrees, default 4]
 #   DIFFICULTY_JOBS=n   worlds measured at once (default 2)
 #   DIFFICULTY_WORLDS="0 1 2"   measure only these worlds (the table then shows only them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
-aim=${2:-2.5}
+aim=${2:-4}
 jobs=${DIFFICULTY_JOBS:-2}
 worlds=${DIFFICULTY_WORLDS:-"0 1 2 3 4 5 6 7 8 9 10 11"}
 
@@ -124,7 +124,7 @@ if 0 in per_world:
     checks.append(("world 0 has the highest share of rounds won",
                    all(per_world[0] >= s for s in others)))
 for w in worlds:
-    if w >= 2 and w - 1 in per_world:
+    if w >= 1 and w - 1 in per_world:
         checks.append((f"world {w}: at most world {w - 1}'s share plus 5 points "
                        f"({per_world[w]:.0f} against {per_world[w - 1]:.0f})",
                        per_world[w] <= per_world[w - 1] + 5))

@@ -2,7 +2,7 @@
 // bot with a person's aim error plays each level of the worlds named by ZT_DIFFICULTY_WORLDS
 // ("3" or "0-11") a few times, one round each time and no second try, and one line per round
 // goes to the file ZT_DIFFICULTY_OUT: "world level round won shots". ZT_DIFFICULTY_ROUNDS (5)
-// sets the rounds per level, ZT_DIFFICULTY_AIM (2.5) the spread of the aim error in degrees.
+// sets the rounds per level, ZT_DIFFICULTY_AIM (4) the spread of the aim error in degrees.
 // Every round runs on the scripted clock with its own seeds for the game and for the aim.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST_F(DifficultyTest, RoundsWithAPersonsAimAreWritten) {
   int first = 0, last = 0;
   playtest::namedWorlds("ZT_DIFFICULTY_WORLDS", first, last);
   const int rounds = getenv("ZT_DIFFICULTY_ROUNDS") ? std::atoi(getenv("ZT_DIFFICULTY_ROUNDS")) : 5;
-  const double aim = getenv("ZT_DIFFICULTY_AIM") ? std::atof(getenv("ZT_DIFFICULTY_AIM")) : 2.5;
+  const double aim = getenv("ZT_DIFFICULTY_AIM") ? std::atof(getenv("ZT_DIFFICULTY_AIM")) : 4;
   ASSERT_TRUE(first >= 0 && last < kWorldCount && first <= last && rounds > 0 && aim > 0);
   for (jint world = first; world <= last; ++world) {
     for (int round = 0; round < rounds; ++round) {
