@@ -52,6 +52,7 @@ struct SlotShare {
   jint images = 0;
   jint rawBytes = 0;
   jint widest = 0, tallest = 0;  // the largest module image
+  int players = 0;               // outside the table: the animation players that hold it
 };
 
 // A sprite's module images (every palette) and its raw pixel data, in body bytes.
@@ -84,6 +85,7 @@ struct BodyCensus {
   jint tableBytes = 0;           // images and raw data of the sprite table
   jint strays = 0;               // sprites alive outside the table (held elsewhere or garbage)
   jint strayBytes = 0;
+  // Those of them of 64 KB or more, each with the players that hold it.
   std::vector<SlotShare> strayShares;
   jint imageBytes = 0;           // every Image's pixels, the table's included
   uint32_t frame = 0;
@@ -130,7 +132,7 @@ BodyCensus takeBodyCensus() {
           Object* p = om->m_objects[j];
           if (p && p->m_classId == kClass_QXLibPlayer && static_cast<QXLibPlayer*>(p)->m_sprite == (ASprite*)o) ++held;
         }
-        share.slot = held;
+        share.players = held;
         c.strayShares.push_back(share);
       }
     }
@@ -156,8 +158,8 @@ std::string show(const BodyCensus& c) {
     out += line;
   }
   for (const SlotShare& s : c.strayShares) {
-    std::snprintf(line, sizeof line, "  outside: %7d B in %3d module images (largest %d x %d), %6d B raw, players %d\n",
-                  s.imageBytes, s.images, s.widest, s.tallest, s.rawBytes, s.slot);
+    std::snprintf(line, sizeof line, "  outside: %7d B in %3d module images (largest %d x %d), %6d B raw, held by %d players\n",
+                  s.imageBytes, s.images, s.widest, s.tallest, s.rawBytes, s.players);
     out += line;
   }
   return out;
@@ -362,6 +364,11 @@ TEST_F(LongSessionTest, NeitherHeapFallsBackInAWholeSession) {
   EXPECT_EQ(bodyFailures, 0) << "bodies taken from the system heap; the census after the first:\n"
                              << show(firstFallBack);
   EXPECT_EQ(objectFailures, 0) << "objects the object heap could not hold";
+  // A released sprite goes with its players: none keeps one alive outside the sprite table.
+  for (const SlotShare& stray : highest.strayShares) {
+    EXPECT_EQ(stray.players, 0) << "a sprite of " << stray.imageBytes + stray.rawBytes
+                                << " B outside the sprite table is held by players";
+  }
   if (HasFailure() || getenv("ZT_BOT_JOURNAL")) std::printf("%s", bot.journal().c_str());
 }
 
