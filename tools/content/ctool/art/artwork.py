@@ -1,5 +1,5 @@
 """Painted sprites: artwork drawn with Pillow at four times its size, reduced, reduced to one
-palette and written as an 8-bit image sprite (ctool/sprite.py), read back and checked.
+palette and written as an 8-bit image sprite (ctool/formats/sprite.py), read back and checked.
 
 A source (TOML) lists the sprites by name; a manifest entry picks one with `sprite = "<name>"`:
 
@@ -28,8 +28,8 @@ import math
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from . import sprite
-from .errors import ContentError
+from ..errors import ContentError
+from ..formats import sprite
 
 SCALE = 4
 MAX_COLOURS = 255

@@ -1,7 +1,8 @@
 import unittest
 
-from ctool import artwork, sprite
-from ctool.errors import ContentError
+from . import artwork
+from ..errors import ContentError
+from ..formats import sprite
 
 
 class ArtworkTest(unittest.TestCase):

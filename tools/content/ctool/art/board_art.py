@@ -16,34 +16,18 @@ import math
 
 from PIL import Image, ImageDraw, ImageFont
 
-from . import art, images, mechanics_art
+from . import images, mechanics_art, paint, recipe
+from ..errors import ContentError
 from .descent_art import build_descent_edge
 from .drawn import DrawnSprite
-from .errors import ContentError
 
-SS = art.SS
+SS = paint.SS
 
 
 # ---- source helpers ----
 
 def _rgb(value, what):
     return images.colour(value, what)
-
-
-def _get(defn, key, what, kind=(int, float)):
-    if key not in defn:
-        raise ContentError(f"{what}: '{key}' is missing")
-    value = defn[key]
-    if isinstance(value, bool) or not isinstance(value, kind):
-        raise ContentError(f"{what}: '{key}' has the wrong type")
-    return value
-
-
-def _time(defn, key, what):
-    t = _get(defn.get("timing", {}), key, f"{what} [timing]", int)
-    if not 1 <= t <= 255:
-        raise ContentError(f"{what}: timing '{key}' must be 1..255 (40 ms units)")
-    return t
 
 
 def _font(size):
@@ -72,9 +56,9 @@ ANIM_WHEEL_HUB, ANIM_FLOAT_LOOP, ANIM_FLOAT_START = 32, 34, 35
 class _Bubbles:
     def __init__(self, defn, what):
         self.what = what
-        self.d = _get(defn, "bubble_diameter", what)
-        self.big_d = _get(defn, "big_diameter", what)
-        self.mark_size = _get(defn, "mark_size", what)
+        self.d = recipe.value(defn, "bubble_diameter", what)
+        self.big_d = recipe.value(defn, "big_diameter", what)
+        self.mark_size = recipe.value(defn, "mark_size", what)
         colours = defn.get("colour", [])
         if len(colours) != 7:
             raise ContentError(f"{what}: give exactly seven [[colour]] tables (kinds 0..6)")
@@ -82,8 +66,8 @@ class _Bubbles:
         for k, c in enumerate(colours):
             self.colours.append(_rgb(c.get("rgb"), f"{what} colour {k}"))
             m = c.get("mark")
-            if m not in art.GLYPHS:
-                raise ContentError(f"{what} colour {k}: mark {m!r} is not one of {art.GLYPHS}")
+            if m not in paint.GLYPHS:
+                raise ContentError(f"{what} colour {k}: mark {m!r} is not one of {paint.GLYPHS}")
             self.marks.append(m)
         if len(set(self.marks)) != 7:
             raise ContentError(f"{what}: every colour needs its own mark")
@@ -101,9 +85,9 @@ class _Bubbles:
     # one bubble-sized picture, painted by fn(img, c, r) -> img, placed centred
     def pic(self, fn, box=None):
         box = box or self.box
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         img = fn(img, box / 2, self.r)
-        return (art.reduce(img), -box // 2, -box // 2)
+        return (paint.reduce(img), -box // 2, -box // 2)
 
     def plain(self, k, big=False):
         if big:
@@ -111,68 +95,68 @@ class _Bubbles:
             r = self.big_d / 2
 
             def fn(img, c, _):
-                img = art.sphere(img, c, c, r, self.colours[k], rim=0.6)
-                return art.mark(img, self.marks[k], c, c + 1, self.mark_size * 2.7,
-                                outline=art.darker(self.colours[k], 0.55), width=2.6)
+                img = paint.sphere(img, c, c, r, self.colours[k], rim=0.6)
+                return paint.mark(img, self.marks[k], c, c + 1, self.mark_size * 2.7,
+                                outline=paint.darker(self.colours[k], 0.55), width=2.6)
             return self.pic(fn, box)
 
         def fn(img, c, r):
-            img = art.sphere(img, c, c, r, self.colours[k])
-            return art.mark(img, self.marks[k], c, c + 0.5, self.mark_size,
-                            outline=art.darker(self.colours[k], 0.6), width=1.1)
+            img = paint.sphere(img, c, c, r, self.colours[k])
+            return paint.mark(img, self.marks[k], c, c + 0.5, self.mark_size,
+                            outline=paint.darker(self.colours[k], 0.6), width=1.1)
         return self.pic(fn)
 
     def bomb_body(self, img, c, r, core=None):
-        img = art.sphere(img, c, c + 1, r - 1, self.sp["bomb"], rim=0.4)
+        img = paint.sphere(img, c, c + 1, r - 1, self.sp["bomb"], rim=0.4)
         # the cap and the fuse at the upper right
         cap = [(c + r * 0.38, c - r * 0.86), (c + r * 0.72, c - r * 0.52),
                (c + r * 0.9, c - r * 0.7), (c + r * 0.56, c - r * 1.04)]
-        img = art.polygon(img, cap, (150, 156, 168, 255), outline=(60, 62, 70, 255), width=0.8)
-        img = art.line(img, [(c + r * 0.74, c - r * 0.86), (c + r * 0.86, c - r * 1.02),
+        img = paint.polygon(img, cap, (150, 156, 168, 255), outline=(60, 62, 70, 255), width=0.8)
+        img = paint.line(img, [(c + r * 0.74, c - r * 0.86), (c + r * 0.86, c - r * 1.02),
                              (c + r * 0.98, c - r * 1.08)], (120, 90, 60, 255), 1.4)
         return img
 
     def bomb(self, spark_turn):
         def fn(img, c, r):
             img = self.bomb_body(img, c, r)
-            img = art.mark(img, "bolt", c - 1, c + 2, self.mark_size * 0.95, fill=(255, 200, 60),
+            img = paint.mark(img, "bolt", c - 1, c + 2, self.mark_size * 0.95, fill=(255, 200, 60),
                            outline=(90, 50, 10))
             return self.fuse_spark(img, c, r, spark_turn)
         return self.pic(fn, self.box + 8)
 
     def fuse_spark(self, img, c, r, turn):
         x, y = c + r * 0.98, c - r * 1.08
-        img = art.glow(img, x, y, 7, self.sp["spark"], 1.2)
-        img = art.spark(img, x, y, 6.5, self.sp["spark"], 4, turn)
-        return art.spark(img, x, y, 3.5, (255, 250, 200), 4, turn + 45)
+        img = paint.glow(img, x, y, 7, self.sp["spark"], 1.2)
+        img = paint.spark(img, x, y, 6.5, self.sp["spark"], 4, turn)
+        return paint.spark(img, x, y, 3.5, (255, 250, 200), 4, turn + 45)
 
     def colour_bomb(self, k, spark_turn):
         def fn(img, c, r):
             img = self.bomb_body(img, c, r)
-            img = art.disc(img, c - 1, c + 2, r * 0.55, art.darker(self.colours[k], 0.2) + (255,))
-            img = art.ring(img, c - 1, c + 2, r * 0.55, 1.2, (255, 255, 255, 230))
-            img = art.mark(img, self.marks[k], c - 1, c + 2.5, self.mark_size * 0.8,
-                           fill=art.lighter(self.colours[k], 0.35),
-                           outline=art.darker(self.colours[k], 0.7), width=0.9)
+            img = paint.disc(img, c - 1, c + 2, r * 0.55, paint.darker(self.colours[k], 0.2) + (255,))
+            img = paint.ring(img, c - 1, c + 2, r * 0.55, 1.2, (255, 255, 255, 230))
+            img = paint.mark(img, self.marks[k], c - 1, c + 2.5, self.mark_size * 0.8,
+                           fill=paint.lighter(self.colours[k], 0.35),
+                           outline=paint.darker(self.colours[k], 0.7), width=0.9)
             return self.fuse_spark(img, c, r, spark_turn)
         return self.pic(fn, self.box + 8)
 
     def line_bomb(self, diagonal):
         def fn(img, c, r):
-            img = art.sphere(img, c, c, r, self.sp["line_bomb"], rim=0.45)
-            img = art.ring(img, c, c, r * 0.8, 1.0, (255, 220, 90, 200))
+            img = paint.sphere(img, c, c, r, self.sp["line_bomb"], rim=0.45)
+            img = paint.ring(img, c, c, r * 0.8, 1.0, (255, 220, 90, 200))
             a = math.radians(-45 if diagonal else 0)
             ux, uy = math.cos(a), math.sin(a)
             L, head = r * 0.78, r * 0.36
             p0 = (c - ux * L, c - uy * L)
             p1 = (c + ux * L, c + uy * L)
-            img = art.line(img, [p0, p1], (40, 30, 10, 255), 4.4)
-            img = art.line(img, [p0, p1], (255, 220, 90, 255), 2.4)
+            img = paint.line(img, [p0, p1], (40, 30, 10, 255), 4.4)
+            img = paint.line(img, [p0, p1], (255, 220, 90, 255), 2.4)
             for (px, py), s in ((p1, 1), (p0, -1)):
                 tip = [(px + s * ux * 2, py + s * uy * 2),
                        (px - s * ux * head - uy * head * 0.8, py - s * uy * head + ux * head * 0.8),
                        (px - s * ux * head + uy * head * 0.8, py - s * uy * head - ux * head * 0.8)]
-                img = art.polygon(img, tip, (255, 220, 90, 255), outline=(40, 30, 10, 255), width=0.9)
+                img = paint.polygon(img, tip, (255, 220, 90, 255), outline=(40, 30, 10, 255), width=0.9)
             return img
         return self.pic(fn)
 
@@ -182,38 +166,38 @@ class _Bubbles:
         def shade(nx, ny):
             t = ((math.atan2(ny, nx) / (2 * math.pi) + turn) % 1.0) * 7
             i = int(t)
-            return art.mix(cols[i % 7], cols[(i + 1) % 7], t - i)
+            return paint.mix(cols[i % 7], cols[(i + 1) % 7], t - i)
 
         def fn(img, c, r):
-            img = art.sphere(img, c, c, r, (255, 255, 255), shade_fn=shade)
-            img = art.disc(img, c, c, r * 0.5, (255, 255, 255, 200))
-            return art.mark(img, "star", c, c + 0.5, self.mark_size * 1.05, fill=(255, 255, 255),
+            img = paint.sphere(img, c, c, r, (255, 255, 255), shade_fn=shade)
+            img = paint.disc(img, c, c, r * 0.5, (255, 255, 255, 200))
+            return paint.mark(img, "star", c, c + 0.5, self.mark_size * 1.05, fill=(255, 255, 255),
                             outline=(70, 60, 90), width=1.0)
         return self.pic(fn)
 
     def soap(self, shimmer):
         def fn(img, c, r):
-            img = art.sphere(img, c, c, r, art.mix(self.sp["glass"], (255, 160, 230), shimmer),
+            img = paint.sphere(img, c, c, r, paint.mix(self.sp["glass"], (255, 160, 230), shimmer),
                              alpha=0.32, rim=0.2)
-            img = art.ring(img, c, c, r - 1, 1.3, art.mix((170, 240, 255), (255, 190, 240), shimmer) + (230,))
-            return art.spark(img, c, c + 1, self.mark_size * 0.62, (255, 255, 255), 8, 22.5 * shimmer)
+            img = paint.ring(img, c, c, r - 1, 1.3, paint.mix((170, 240, 255), (255, 190, 240), shimmer) + (230,))
+            return paint.spark(img, c, c + 1, self.mark_size * 0.62, (255, 255, 255), 8, 22.5 * shimmer)
         return self.pic(fn)
 
     def container(self, sealed):
         def fn(img, c, r):
-            img = art.sphere(img, c, c + 2, r * 0.42, self.sp["gold"], gloss=0.6)
-            img = art.glow(img, c, c + 2, r * 0.9, (255, 230, 120), 0.9 if not sealed else 0.4)
-            img = art.sphere(img, c, c, r, self.sp["glass"], alpha=0.28, rim=0.25)
+            img = paint.sphere(img, c, c + 2, r * 0.42, self.sp["gold"], gloss=0.6)
+            img = paint.glow(img, c, c + 2, r * 0.9, (255, 230, 120), 0.9 if not sealed else 0.4)
+            img = paint.sphere(img, c, c, r, self.sp["glass"], alpha=0.28, rim=0.25)
             if sealed:
                 metal = self.sp["silver"] + (255,)
                 dark = (60, 66, 76, 255)
-                img = art.line(img, [(c - r + 1.5, c), (c + r - 1.5, c)], dark, 4.2)
-                img = art.line(img, [(c - r + 1.5, c), (c + r - 1.5, c)], metal, 2.6)
-                img = art.line(img, [(c, c - r + 1.5), (c, c + r - 1.5)], dark, 4.2)
-                img = art.line(img, [(c, c - r + 1.5), (c, c + r - 1.5)], metal, 2.6)
-                img = art.sphere(img, c, c, 3.4, self.sp["silver"], gloss=0.8)
+                img = paint.line(img, [(c - r + 1.5, c), (c + r - 1.5, c)], dark, 4.2)
+                img = paint.line(img, [(c - r + 1.5, c), (c + r - 1.5, c)], metal, 2.6)
+                img = paint.line(img, [(c, c - r + 1.5), (c, c + r - 1.5)], dark, 4.2)
+                img = paint.line(img, [(c, c - r + 1.5), (c, c + r - 1.5)], metal, 2.6)
+                img = paint.sphere(img, c, c, 3.4, self.sp["silver"], gloss=0.8)
             else:
-                img = art.spark(img, c + r * 0.3, c - r * 0.35, 4, (255, 255, 255), 4)
+                img = paint.spark(img, c + r * 0.3, c - r * 0.35, 4, (255, 255, 255), 4)
             return img
         return self.pic(fn)
 
@@ -223,33 +207,33 @@ class _Bubbles:
             for i in range(7):
                 a = math.radians(20 + i * 51.4)
                 rr = r * (0.82 if i % 2 else 0.9)
-                img = art.sphere(img, c + math.cos(a) * rr, c + math.sin(a) * rr,
+                img = paint.sphere(img, c + math.cos(a) * rr, c + math.sin(a) * rr,
                                  r * (0.26 if i % 2 else 0.2), col, gloss=0.5)
-            img = art.sphere(img, c, c, r * 0.86, col)
-            img = art.line(img, [(c + r * 0.25, c + r * 0.7), (c + r * 0.25, c + r * 1.02)],
-                           art.darker(col, 0.1) + (255,), 3.0)
-            img = art.ring(img, c, c, r * 0.5, 1.1, (255, 255, 255, 210))
-            return art.mark(img, self.marks[k], c, c + 0.5, self.mark_size * 0.72,
-                            outline=art.darker(col, 0.6), width=0.9)
+            img = paint.sphere(img, c, c, r * 0.86, col)
+            img = paint.line(img, [(c + r * 0.25, c + r * 0.7), (c + r * 0.25, c + r * 1.02)],
+                           paint.darker(col, 0.1) + (255,), 3.0)
+            img = paint.ring(img, c, c, r * 0.5, 1.1, (255, 255, 255, 210))
+            return paint.mark(img, self.marks[k], c, c + 0.5, self.mark_size * 0.72,
+                            outline=paint.darker(col, 0.6), width=0.9)
         return self.pic(fn)
 
     def piercing(self):
         def fn(img, c, r):
-            img = art.sphere(img, c, c, r, self.sp["silver"], rim=0.5)
+            img = paint.sphere(img, c, c, r, self.sp["silver"], rim=0.5)
             for dx in (-r * 0.42, r * 0.42):
-                img = art.line(img, [(c + dx, c + r * 0.2), (c + dx, c + r * 0.72)], (255, 255, 255, 170), 1.4)
-            return art.mark(img, "arrow_up", c, c - 1, self.mark_size * 1.15, fill=(255, 200, 60),
+                img = paint.line(img, [(c + dx, c + r * 0.2), (c + dx, c + r * 0.72)], (255, 255, 255, 170), 1.4)
+            return paint.mark(img, "arrow_up", c, c - 1, self.mark_size * 1.15, fill=(255, 200, 60),
                             outline=(80, 40, 10), width=1.1)
         return self.pic(fn)
 
     def special(self, level):
         def fn(img, c, r):
             if level:
-                img = art.glow(img, c, c, r + 1.4, (255, 240, 150), 0.6 + 0.4 * level)
-            img = art.sphere(img, c, c, r - (0 if level else 0.5), art.lighter(self.sp["gold"], 0.25 * level))
+                img = paint.glow(img, c, c, r + 1.4, (255, 240, 150), 0.6 + 0.4 * level)
+            img = paint.sphere(img, c, c, r - (0 if level else 0.5), paint.lighter(self.sp["gold"], 0.25 * level))
             if level == 2:
-                img = art.ring(img, c, c, r * 0.62, 1.6, (255, 255, 255, 220))
-            return art.mark(img, "bolt", c, c + 0.5, self.mark_size * 1.1,
+                img = paint.ring(img, c, c, r * 0.62, 1.6, (255, 255, 255, 220))
+            return paint.mark(img, "bolt", c, c + 0.5, self.mark_size * 1.1,
                             fill=(255, 255, 255) if level else (255, 248, 220),
                             outline=(120, 70, 0), width=1.1)
         return self.pic(fn)
@@ -258,34 +242,34 @@ class _Bubbles:
         ribbon = self.sp[ribbon_key]
 
         def fn(img, c, r):
-            img = art.sphere(img, c, c, r, (250, 236, 240), rim=0.35)
-            dark = art.darker(ribbon, 0.45) + (255,)
+            img = paint.sphere(img, c, c, r, (250, 236, 240), rim=0.35)
+            dark = paint.darker(ribbon, 0.45) + (255,)
             for p0, p1 in (((c - r + 1, c + 2), (c + r - 1, c + 2)), ((c, c - r + 1), (c, c + r - 1))):
-                img = art.line(img, [p0, p1], dark, 5.0)
-                img = art.line(img, [p0, p1], ribbon + (255,), 3.4)
+                img = paint.line(img, [p0, p1], dark, 5.0)
+                img = paint.line(img, [p0, p1], ribbon + (255,), 3.4)
             for s in (-1, 1):
                 loop = [(c, c - 4), (c + s * 8, c - 10), (c + s * 9, c - 4)]
-                img = art.polygon(img, loop, ribbon + (255,), outline=dark, width=0.9)
-            return art.disc(img, c, c - 4, 2.4, art.lighter(ribbon, 0.3) + (255,))
+                img = paint.polygon(img, loop, ribbon + (255,), outline=dark, width=0.9)
+            return paint.disc(img, c, c - 4, 2.4, paint.lighter(ribbon, 0.3) + (255,))
         return self.pic(fn)
 
     def ghost(self):
         def fn(img, c, r):
-            img = art.glow(img, c, c, r, (230, 245, 255), 0.5)
-            return art.ring(img, c, c, r * 0.55, 1.2, (255, 255, 255, 140))
+            img = paint.glow(img, c, c, r, (230, 245, 255), 0.5)
+            return paint.ring(img, c, c, r * 0.55, 1.2, (255, 255, 255, 140))
         return self.pic(fn)
 
     def holder(self):
         def fn(img, c, r):
             stone = self.sp["stone"]
-            img = art.sphere(img, c, c, r, stone, gloss=0.35, rim=0.65)
-            img = art.ring(img, c, c, r * 0.62, 2.0, art.darker(stone, 0.45) + (255,))
+            img = paint.sphere(img, c, c, r, stone, gloss=0.35, rim=0.65)
+            img = paint.ring(img, c, c, r * 0.62, 2.0, paint.darker(stone, 0.45) + (255,))
             for a in (45, 135, 225, 315):
                 x = c + math.cos(math.radians(a)) * r * 0.62
                 y = c + math.sin(math.radians(a)) * r * 0.62
-                img = art.sphere(img, x, y, 2.2, art.lighter(stone, 0.3), gloss=0.5)
-            return art.line(img, [(c - r * 0.2, c - r * 0.85), (c - r * 0.05, c - r * 0.5),
-                                  (c - r * 0.22, c - r * 0.3)], art.darker(stone, 0.5) + (220,), 1.0)
+                img = paint.sphere(img, x, y, 2.2, paint.lighter(stone, 0.3), gloss=0.5)
+            return paint.line(img, [(c - r * 0.2, c - r * 0.85), (c - r * 0.05, c - r * 0.5),
+                                  (c - r * 0.22, c - r * 0.3)], paint.darker(stone, 0.5) + (220,), 1.0)
         return self.pic(fn)
 
     def hidden(self, big=False):
@@ -294,70 +278,70 @@ class _Bubbles:
             r = self.big_d / 2
 
             def fn(img, c, _):
-                img = art.sphere(img, c, c, r, self.sp["hidden"], rim=0.6)
+                img = paint.sphere(img, c, c, r, self.sp["hidden"], rim=0.6)
                 return _text(img, "?", c, c + 2, self.mark_size * 3.4, (235, 240, 250), (30, 34, 44))
             return self.pic(fn, box)
 
         def fn(img, c, r):
-            img = art.sphere(img, c, c, r, self.sp["hidden"])
+            img = paint.sphere(img, c, c, r, self.sp["hidden"])
             return _text(img, "?", c, c + 1, self.mark_size * 1.3, (235, 240, 250), (30, 34, 44))
         return self.pic(fn)
 
     def no_hide(self):
         def fn(img, c, r):
-            img = art.sphere(img, c, c, r, (236, 240, 246), rim=0.5)
+            img = paint.sphere(img, c, c, r, (236, 240, 246), rim=0.5)
             w, h = r * 0.72, r * 0.42
             eye = [(c + w * math.cos(t) * 1.0, c + 0.5 + h * math.sin(t) * (1 - 0.25 * abs(math.cos(t))))
                    for t in (2 * math.pi * k / 40 for k in range(40))]
-            img = art.polygon(img, eye, (255, 255, 255, 255), outline=(40, 50, 70, 255), width=1.2)
-            img = art.disc(img, c, c + 0.5, h * 0.85, (50, 120, 200, 255))
-            img = art.disc(img, c, c + 0.5, h * 0.42, (15, 20, 30, 255))
-            return art.disc(img, c - 1.2, c - 0.8, 1.2, (255, 255, 255, 255))
+            img = paint.polygon(img, eye, (255, 255, 255, 255), outline=(40, 50, 70, 255), width=1.2)
+            img = paint.disc(img, c, c + 0.5, h * 0.85, (50, 120, 200, 255))
+            img = paint.disc(img, c, c + 0.5, h * 0.42, (15, 20, 30, 255))
+            return paint.disc(img, c - 1.2, c - 0.8, 1.2, (255, 255, 255, 255))
         return self.pic(fn)
 
     def blank(self):
-        return self.pic(lambda img, c, r: art.sphere(img, c, c, r, self.sp["blank"], gloss=0.6))
+        return self.pic(lambda img, c, r: paint.sphere(img, c, c, r, self.sp["blank"], gloss=0.6))
 
     def anchor_mark(self):
         def fn(img, c, r):
             y = c - r + 1.5
-            img = art.ring(img, c, y, 5.5, 3.0, (50, 54, 62, 255))
-            img = art.ring(img, c, y, 5.5, 1.7, self.sp["silver"] + (255,))
-            return art.sphere(img, c, y + 5.5, 2.8, self.sp["silver"], gloss=0.6)
+            img = paint.ring(img, c, y, 5.5, 3.0, (50, 54, 62, 255))
+            img = paint.ring(img, c, y, 5.5, 1.7, self.sp["silver"] + (255,))
+            return paint.sphere(img, c, y + 5.5, 2.8, self.sp["silver"], gloss=0.6)
         return self.pic(fn)
 
     def wheel_hub(self, turn):
         def fn(img, c, r):
             metal = self.sp["silver"]
-            teeth = art.star_points(c, c, r * 0.62, r * 0.46, 8, turn)
-            img = art.polygon(img, teeth, art.darker(metal, 0.2) + (255,), outline=(50, 54, 62, 255), width=1.0)
-            img = art.sphere(img, c, c, r * 0.38, metal, gloss=0.7)
+            teeth = paint.star_points(c, c, r * 0.62, r * 0.46, 8, turn)
+            img = paint.polygon(img, teeth, paint.darker(metal, 0.2) + (255,), outline=(50, 54, 62, 255), width=1.0)
+            img = paint.sphere(img, c, c, r * 0.38, metal, gloss=0.7)
             for k in range(4):
                 a = math.radians(turn + 45 + 90 * k)
-                img = art.disc(img, c + math.cos(a) * r * 0.2, c + math.sin(a) * r * 0.2, 1.3, (60, 64, 72, 255))
+                img = paint.disc(img, c + math.cos(a) * r * 0.2, c + math.sin(a) * r * 0.2, 1.3, (60, 64, 72, 255))
             return img
         return self.pic(fn)
 
     def floater(self, scale, turn):
         def fn(img, c, r):
             rr = r * scale
-            img = art.glow(img, c, c, rr * 1.15, (255, 230, 140), 0.8)
-            spikes = art.star_points(c, c, rr * 0.95, rr * 0.55, 8, turn)
-            img = art.polygon(img, spikes, (255, 200, 70, 255), outline=(130, 70, 10, 255), width=1.0)
-            img = art.sphere(img, c, c, rr * 0.52, self.sp["gold"], gloss=0.9)
-            return art.spark(img, c - rr * 0.2, c - rr * 0.2, rr * 0.35, (255, 255, 255), 4, turn)
+            img = paint.glow(img, c, c, rr * 1.15, (255, 230, 140), 0.8)
+            spikes = paint.star_points(c, c, rr * 0.95, rr * 0.55, 8, turn)
+            img = paint.polygon(img, spikes, (255, 200, 70, 255), outline=(130, 70, 10, 255), width=1.0)
+            img = paint.sphere(img, c, c, rr * 0.52, self.sp["gold"], gloss=0.9)
+            return paint.spark(img, c - rr * 0.2, c - rr * 0.2, rr * 0.35, (255, 255, 255), 4, turn)
         return self.pic(fn)
 
 
 def build_bubbles(defn, what):
     b = _Bubbles(defn, what)
     s = DrawnSprite("bubbles")
-    t_spark = _time(defn, "spark", what)
-    t_wild = _time(defn, "wildcard", what)
-    t_soap = _time(defn, "shimmer", what)
-    t_hub = _time(defn, "hub", what)
-    t_float = _time(defn, "float", what)
-    t_special = _time(defn, "special", what)
+    t_spark = recipe.timing(defn, "spark", what)
+    t_wild = recipe.timing(defn, "wildcard", what)
+    t_soap = recipe.timing(defn, "shimmer", what)
+    t_hub = recipe.timing(defn, "hub", what)
+    t_float = recipe.timing(defn, "float", what)
+    t_special = recipe.timing(defn, "special", what)
     plain = [b.plain(k) for k in range(7)]
     frames = {}
     for k in range(7):
@@ -431,16 +415,16 @@ def build_bubbles(defn, what):
 # ---- the look-change overlay (sprite 39) ----
 
 def build_overlay(defn, what):
-    d = _get(defn, "bubble_diameter", what)
-    big = _get(defn, "big_diameter", what)
-    steps = _get(defn, "steps", what, int)
+    d = recipe.value(defn, "bubble_diameter", what)
+    big = recipe.value(defn, "big_diameter", what)
+    steps = recipe.value(defn, "steps", what, int)
     if steps < 10:
         raise ContentError(f"{what}: the look change shows steps up to 9, so 'steps' must be >= 10")
     flash = _rgb(defn.get("flash", "#ffffff"), what)
     sparkle = _rgb(defn.get("sparkle", "#fff2a0"), what)
     marker = _rgb(defn.get("marker", "#ffb020"), what)
-    t_marker = _time(defn, "marker", what)
-    t_flash = _time(defn, "flash", what)
+    t_marker = recipe.timing(defn, "marker", what)
+    t_flash = recipe.timing(defn, "flash", what)
     s = DrawnSprite("overlay")
 
     def flash_pic(i, diameter):
@@ -448,17 +432,17 @@ def build_overlay(defn, what):
         c = box / 2
         r = diameter / 2
         k = 1.0 - abs(i - (steps - 1) / 2) / ((steps - 1) / 2)     # 0 at both ends, 1 midway
-        img = art.canvas(box, box)
-        img = art.glow(img, c, c, r * (0.9 + 0.35 * k), flash, 0.25 + 0.95 * k)
-        img = art.disc(img, c, c, r * 0.98, flash + (int(200 * k ** 1.5),))
-        img = art.ring(img, c, c, r * (0.55 + 0.6 * i / steps), max(1.0, r * 0.08),
+        img = paint.canvas(box, box)
+        img = paint.glow(img, c, c, r * (0.9 + 0.35 * k), flash, 0.25 + 0.95 * k)
+        img = paint.disc(img, c, c, r * 0.98, flash + (int(200 * k ** 1.5),))
+        img = paint.ring(img, c, c, r * (0.55 + 0.6 * i / steps), max(1.0, r * 0.08),
                        flash + (int(90 + 150 * k),))
         for j in range(4):
             a = math.radians(25 * i + 90 * j)
             rr = r * (0.7 + 0.5 * i / steps)
-            img = art.spark(img, c + math.cos(a) * rr, c + math.sin(a) * rr, r * (0.18 + 0.16 * k),
+            img = paint.spark(img, c + math.cos(a) * rr, c + math.sin(a) * rr, r * (0.18 + 0.16 * k),
                             sparkle, 4, 10 * i, alpha=0.5 + 0.5 * k)
-        return (art.reduce(img), -box // 2, -box // 2)
+        return (paint.reduce(img), -box // 2, -box // 2)
 
     small = [s.frame([flash_pic(i, d)]) for i in range(steps)]
     large = [s.frame([flash_pic(i, big)]) for i in range(steps)]
@@ -466,15 +450,15 @@ def build_overlay(defn, what):
     def marker_pic(i):
         box = int(d) + 30
         c = box / 2
-        img = art.canvas(box, box + 24)
+        img = paint.canvas(box, box + 24)
         r = d / 2 + 2 + i
-        img = art.ring(img, c, c + 24, r, 3.2, (60, 30, 0, 200))
-        img = art.ring(img, c, c + 24, r, 2.0, marker + (255,))
+        img = paint.ring(img, c, c + 24, r, 3.2, (60, 30, 0, 200))
+        img = paint.ring(img, c, c + 24, r, 2.0, marker + (255,))
         y = c + 24 - r - 6 - 3 * (i % 2)
         arrow = [(c, y), (c - 7, y - 8), (c - 3, y - 8), (c - 3, y - 15), (c + 3, y - 15),
                  (c + 3, y - 8), (c + 7, y - 8)]
-        img = art.polygon(img, arrow, marker + (255,), outline=(60, 30, 0, 255), width=1.0)
-        return (art.reduce(img), -box // 2, -box // 2 - 24)
+        img = paint.polygon(img, arrow, marker + (255,), outline=(60, 30, 0, 255), width=1.0)
+        return (paint.reduce(img), -box // 2, -box // 2 - 24)
 
     markers = [s.frame([marker_pic(i)]) for i in range(3)]
     s.set_anim(0, [(f, t_flash) for f in small])
@@ -490,10 +474,10 @@ def build_overlay(defn, what):
 # ---- pop bursts and puffs (sprite 35) ----
 
 def build_pops(defn, what):
-    d = _get(defn, "bubble_diameter", what)
-    n_pop = _get(defn, "pop_frames", what, int)
-    n_blast = _get(defn, "blast_frames", what, int)
-    n_puff = _get(defn, "puff_frames", what, int)
+    d = recipe.value(defn, "bubble_diameter", what)
+    n_pop = recipe.value(defn, "pop_frames", what, int)
+    n_blast = recipe.value(defn, "blast_frames", what, int)
+    n_puff = recipe.value(defn, "puff_frames", what, int)
     ring_c = _rgb(defn.get("ring", "#ffffff"), what)
     blast_c = _rgb(defn.get("blast", "#ffb030"), what)
     smoke = _rgb(defn.get("smoke", "#9aa0aa"), what)
@@ -504,56 +488,56 @@ def build_pops(defn, what):
         t = (i + 0.5) / n_pop
         box = int(d * 2.4)
         c = box / 2
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         fade = (1 - t) ** 0.8
         if i < 2:
-            img = art.glow(img, c, c, r0 * 1.2, ring_c, 1.4 - 0.6 * i)
-            img = art.disc(img, c, c, r0 * (0.8 + 0.2 * i), ring_c + (170 - 90 * i,))
-        img = art.ring(img, c, c, r0 * (0.75 + 0.65 * t), max(1.0, 4.0 * (1 - t) + 1.0),
+            img = paint.glow(img, c, c, r0 * 1.2, ring_c, 1.4 - 0.6 * i)
+            img = paint.disc(img, c, c, r0 * (0.8 + 0.2 * i), ring_c + (170 - 90 * i,))
+        img = paint.ring(img, c, c, r0 * (0.75 + 0.65 * t), max(1.0, 4.0 * (1 - t) + 1.0),
                        ring_c + (int(255 * fade),))
         for j in range(8):
             a = math.radians(22.5 + 45 * j)
             rr = r0 * (0.95 + 1.1 * t)
             x, y = c + math.cos(a) * rr, c + math.sin(a) * rr
             tail = r0 * 0.45 * (1 - t) + 1.5
-            img = art.line(img, [(x - math.cos(a) * tail, y - math.sin(a) * tail), (x, y)],
+            img = paint.line(img, [(x - math.cos(a) * tail, y - math.sin(a) * tail), (x, y)],
                            ring_c + (int(240 * fade),), 2.4 - 1.2 * t)
-        return (art.reduce(img), -box // 2, -box // 2)
+        return (paint.reduce(img), -box // 2, -box // 2)
 
     def blast(i):
         t = (i + 0.5) / n_blast
         box = int(d * 3)
         c = box / 2
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         fade = (1 - t) ** 0.7
-        hot = art.lighter(blast_c, 0.75)
-        img = art.glow(img, c, c, r0 * (1.1 + 0.8 * t), blast_c, 2.2 * fade)
-        img = art.disc(img, c, c, r0 * (0.85 - 0.55 * t), blast_c + (int(255 * fade),))
-        img = art.disc(img, c, c, r0 * (0.6 - 0.45 * t), hot + (int(255 * fade),))
-        img = art.ring(img, c, c, r0 * (0.8 + 1.1 * t), max(1.0, 4 * (1 - t) + 1),
-                       art.lighter(blast_c, 0.5) + (int(255 * fade),))
+        hot = paint.lighter(blast_c, 0.75)
+        img = paint.glow(img, c, c, r0 * (1.1 + 0.8 * t), blast_c, 2.2 * fade)
+        img = paint.disc(img, c, c, r0 * (0.85 - 0.55 * t), blast_c + (int(255 * fade),))
+        img = paint.disc(img, c, c, r0 * (0.6 - 0.45 * t), hot + (int(255 * fade),))
+        img = paint.ring(img, c, c, r0 * (0.8 + 1.1 * t), max(1.0, 4 * (1 - t) + 1),
+                       paint.lighter(blast_c, 0.5) + (int(255 * fade),))
         for j in range(6):
             a = math.radians(60 * j + 12 * i)
             rr = r0 * (0.6 + 1.2 * t)
-            img = art.spark(img, c + math.cos(a) * rr, c + math.sin(a) * rr, 5.5 * (1 - t) + 2,
+            img = paint.spark(img, c + math.cos(a) * rr, c + math.sin(a) * rr, 5.5 * (1 - t) + 2,
                             (255, 236, 160), 4, 20 * i, alpha=fade)
-        return (art.reduce(img), -box // 2, -box // 2)
+        return (paint.reduce(img), -box // 2, -box // 2)
 
     def puff(i):
         t = (i + 0.5) / n_puff
         box = int(d * 2.4)
         c = box / 2
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         fade = (1 - t) ** 0.9
         for j in range(7):
             a = math.radians(51.4 * j + 20)
             rr = r0 * (0.2 + 0.6 * t) * (0 if j == 6 else 1)
             x, y = c + math.cos(a) * rr, c + math.sin(a) * rr - 5 * t
             rad = r0 * (0.38 + 0.32 * t)
-            img = art.disc(img, x, y, rad, art.lighter(smoke, 0.25) + (int(190 * fade),))
-            img = art.disc(img, x - rad * 0.25, y - rad * 0.3, rad * 0.55,
-                           art.lighter(smoke, 0.55) + (int(150 * fade),))
-        return (art.reduce(img), -box // 2, -box // 2)
+            img = paint.disc(img, x, y, rad, paint.lighter(smoke, 0.25) + (int(190 * fade),))
+            img = paint.disc(img, x - rad * 0.25, y - rad * 0.3, rad * 0.55,
+                           paint.lighter(smoke, 0.55) + (int(150 * fade),))
+        return (paint.reduce(img), -box // 2, -box // 2)
 
     s.set_anim(0, [(s.frame([pop(i)]), 1) for i in range(n_pop)])
     s.set_anim(1, [(s.frame([blast(i)]), 1) for i in range(n_blast)])
@@ -564,15 +548,15 @@ def build_pops(defn, what):
 # ---- wall hits (sprite 38) ----
 
 def build_wall_hits(defn, what):
-    n = _get(defn, "frames", what, int)
-    height = _get(defn, "splash_height", what)
+    n = recipe.value(defn, "frames", what, int)
+    height = recipe.value(defn, "splash_height", what)
     colour = _rgb(defn.get("colour", "#bff0ff"), what)
     s = DrawnSprite("wall hits")
 
     def splash(i):
         t = (i + 0.5) / n
         w, h = 48, int(height) + 8
-        img = art.canvas(w, h)
+        img = paint.canvas(w, h)
         c, m = w / 2, h / 2
         layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
         dr = ImageDraw.Draw(layer)
@@ -583,19 +567,19 @@ def build_wall_hits(defn, what):
             dr.ellipse([c * SS - ew, m * SS - eh, c * SS + ew, m * SS + eh],
                        fill=colour + (int(255 * (1 - t) * 0.3),))
         img = Image.alpha_composite(img, layer)
-        img = art.line(img, [(c, m - height / 2 * (0.5 + 0.5 * t)), (c, m + height / 2 * (0.5 + 0.5 * t))],
+        img = paint.line(img, [(c, m - height / 2 * (0.5 + 0.5 * t)), (c, m + height / 2 * (0.5 + 0.5 * t))],
                        (255, 255, 255, int(255 * (1 - t) ** 0.6)), 3.0)
-        return (art.reduce(img), -w // 2, -h // 2)
+        return (paint.reduce(img), -w // 2, -h // 2)
 
     def star(i):
         t = (i + 0.5) / n
         box = 30
-        img = art.canvas(box, box)
-        img = art.glow(img, box / 2, box / 2, 12 * (1 - t) + 3, colour, 1.5 * (1 - t))
-        img = art.spark(img, box / 2, box / 2, 13 * (1 - t) + 2, colour, 4, 30 * i, alpha=1 - 0.7 * t)
-        img = art.spark(img, box / 2, box / 2, 6 * (1 - t) + 1, (255, 255, 255), 4, 30 * i + 45,
+        img = paint.canvas(box, box)
+        img = paint.glow(img, box / 2, box / 2, 12 * (1 - t) + 3, colour, 1.5 * (1 - t))
+        img = paint.spark(img, box / 2, box / 2, 13 * (1 - t) + 2, colour, 4, 30 * i, alpha=1 - 0.7 * t)
+        img = paint.spark(img, box / 2, box / 2, 6 * (1 - t) + 1, (255, 255, 255), 4, 30 * i + 45,
                         alpha=1 - 0.7 * t)
-        return (art.reduce(img), -box // 2, -box // 2)
+        return (paint.reduce(img), -box // 2, -box // 2)
 
     s.set_anim(0, [(s.frame([splash(i)]), 1) for i in range(n)])
     s.set_anim(1, [(s.frame([star(i)]), 1) for i in range(n)])
@@ -605,17 +589,17 @@ def build_wall_hits(defn, what):
 # ---- the hook of hanging clusters (sprite 23) ----
 
 def build_hook(defn, what):
-    knob_y = _get(defn, "knob_y", what, int)
-    rope_top = _get(defn, "rope_top", what, int)
-    r_bubble = _get(defn, "bubble_diameter", what) / 2
+    knob_y = recipe.value(defn, "knob_y", what, int)
+    rope_top = recipe.value(defn, "rope_top", what, int)
+    r_bubble = recipe.value(defn, "bubble_diameter", what) / 2
     rope = _rgb(defn.get("rope", "#b08850"), what)
     metal = _rgb(defn.get("metal", "#aeb6c2"), what)
     lamp = _rgb(defn.get("lamp", "#ff3b30"), what)
     tints = defn.get("tints", [])
     if not 1 <= len(tints) <= 16:
         raise ContentError(f"{what}: give 1..16 tints (the palette of kind k is tint k)")
-    t_blink = _time(defn, "blink", what)
-    t_move = _time(defn, "move", what)
+    t_blink = recipe.timing(defn, "blink", what)
+    t_move = recipe.timing(defn, "move", what)
     s = DrawnSprite("hook")
     s.tints = [_rgb(t, f"{what} tint {k}") for k, t in enumerate(tints)]
 
@@ -624,59 +608,59 @@ def build_hook(defn, what):
     hpx = (knob_y - 14) - rope_top
     if hpx < 8:
         raise ContentError(f"{what}: rope_top must lie above knob_y")
-    rimg = art.canvas(rw, hpx)
-    rimg = art.line(rimg, [(rw / 2, 0), (rw / 2, hpx)], art.darker(rope, 0.45) + (255,), 5.0)
-    rimg = art.line(rimg, [(rw / 2, 0), (rw / 2, hpx)], rope + (255,), 3.4)
+    rimg = paint.canvas(rw, hpx)
+    rimg = paint.line(rimg, [(rw / 2, 0), (rw / 2, hpx)], paint.darker(rope, 0.45) + (255,), 5.0)
+    rimg = paint.line(rimg, [(rw / 2, 0), (rw / 2, hpx)], rope + (255,), 3.4)
     for y in range(0, hpx, 6):
-        rimg = art.line(rimg, [(rw / 2 - 1.5, y), (rw / 2 + 1.5, y + 3)], art.darker(rope, 0.35) + (255,), 0.9)
-    rope_piece = (art.reduce(rimg), -rw // 2, rope_top)
+        rimg = paint.line(rimg, [(rw / 2 - 1.5, y), (rw / 2 + 1.5, y + 3)], paint.darker(rope, 0.35) + (255,), 0.9)
+    rope_piece = (paint.reduce(rimg), -rw // 2, rope_top)
 
     def chain(open_claw):
         w, top, bottom = 34, knob_y + 12, int(-r_bubble) + 6
         h = bottom - top + 6
-        img = art.canvas(w, h)
+        img = paint.canvas(w, h)
         c = w / 2
         for k, y in enumerate(range(2, h - 12, 8)):
             if k % 2 == 0:
-                img = art.ring(img, c, y + 4, 3.6, 2.4, art.darker(metal, 0.4) + (255,))
-                img = art.ring(img, c, y + 4, 3.6, 1.3, metal + (255,))
+                img = paint.ring(img, c, y + 4, 3.6, 2.4, paint.darker(metal, 0.4) + (255,))
+                img = paint.ring(img, c, y + 4, 3.6, 1.3, metal + (255,))
             else:
-                img = art.line(img, [(c, y), (c, y + 8)], art.darker(metal, 0.4) + (255,), 3.4)
-                img = art.line(img, [(c, y), (c, y + 8)], metal + (255,), 1.8)
+                img = paint.line(img, [(c, y), (c, y + 8)], paint.darker(metal, 0.4) + (255,), 3.4)
+                img = paint.line(img, [(c, y), (c, y + 8)], metal + (255,), 1.8)
         cy = h - 6
         spread = 13 if open_claw else 8
         for sgn in (-1, 1):
             pts = [(c, cy - 8), (c + sgn * spread * 0.6, cy - 3), (c + sgn * spread, cy + 3),
                    (c + sgn * (spread - 3), cy + 5)]
-            img = art.line(img, pts, art.darker(metal, 0.45) + (255,), 3.8)
-            img = art.line(img, pts, metal + (255,), 2.2)
-        return (art.reduce(img), -w // 2, top)
+            img = paint.line(img, pts, paint.darker(metal, 0.45) + (255,), 3.8)
+            img = paint.line(img, pts, metal + (255,), 2.2)
+        return (paint.reduce(img), -w // 2, top)
 
     def knob():
         box = 34
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         c = box / 2
-        img = art.sphere(img, c, c, 15, metal, rim=0.5)
-        img = art.ring(img, c, c, 12.5, 1.4, art.darker(metal, 0.5) + (255,))
-        return (art.reduce(img), -box // 2, knob_y - box // 2)
+        img = paint.sphere(img, c, c, 15, metal, rim=0.5)
+        img = paint.ring(img, c, c, 12.5, 1.4, paint.darker(metal, 0.5) + (255,))
+        return (paint.reduce(img), -box // 2, knob_y - box // 2)
 
     def gem():
         box = 22
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         c = box / 2
-        img = art.sphere(img, c, c, 9, (200, 200, 200), rim=0.45)
-        return (art.reduce(img), -box // 2, knob_y - box // 2, 0, True)
+        img = paint.sphere(img, c, c, 9, (200, 200, 200), rim=0.45)
+        return (paint.reduce(img), -box // 2, knob_y - box // 2, 0, True)
 
     def lamps(lit, bright):
         w, h = 40, 16
-        img = art.canvas(w, h)
+        img = paint.canvas(w, h)
         for k, (x, y) in enumerate(((7, 10), (20, 6), (33, 10))):
             on = k < lit
-            col = art.lighter(lamp, 0.35 if bright else 0.0) if on else (70, 40, 40)
+            col = paint.lighter(lamp, 0.35 if bright else 0.0) if on else (70, 40, 40)
             if on:
-                img = art.glow(img, x, y, 7 if bright else 5.5, lamp, 1.0)
-            img = art.sphere(img, x, y, 3.4, col, gloss=0.8, rim=0.5)
-        return (art.reduce(img), -w // 2, knob_y - 15 - h)
+                img = paint.glow(img, x, y, 7 if bright else 5.5, lamp, 1.0)
+            img = paint.sphere(img, x, y, 3.4, col, gloss=0.8, rim=0.5)
+        return (paint.reduce(img), -w // 2, knob_y - 15 - h)
 
     base = [rope_piece, chain(False), knob(), gem()]
     f = [s.frame(base + [lamps(n, False)]) for n in range(4)]
@@ -714,17 +698,17 @@ def hud_box(size, box, fill, trim):
     x, y, w, h = box
     layer = Image.new("RGBA", size, (0, 0, 0, 0))
     ImageDraw.Draw(layer).rounded_rectangle([x * SS, y * SS, (x + w) * SS, (y + h) * SS], radius=6 * SS,
-                                            fill=fill + (255,), outline=art.darker(trim, 0.35) + (255,),
+                                            fill=fill + (255,), outline=paint.darker(trim, 0.35) + (255,),
                                             width=SS)
     return layer
 
 
 def build_field_frame(defn, what):
-    sw, sh = _get(defn, "screen", what, list)
-    ceiling = _get(defn, "ceiling", what, int)
-    left = _get(defn, "left_margin", what, int)
-    right = _get(defn, "right_margin", what, int)
-    field_bottom = _get(defn, "field_bottom", what, int)
+    sw, sh = recipe.value(defn, "screen", what, list)
+    ceiling = recipe.value(defn, "ceiling", what, int)
+    left = recipe.value(defn, "left_margin", what, int)
+    right = recipe.value(defn, "right_margin", what, int)
+    field_bottom = recipe.value(defn, "field_bottom", what, int)
     slots = defn.get("slot", [])
     if len(slots) != 4:
         raise ContentError(f"{what}: give four [[slot]] rectangles (HUD rectangles 1..4)")
@@ -735,26 +719,26 @@ def build_field_frame(defn, what):
     slot_c = _rgb(defn.get("slot_colour", "#0c1530"), what)
     s = DrawnSprite("field frame")
 
-    bar = art.canvas(sw, ceiling)
-    grad = art.vertical_gradient(sw * SS, ceiling * SS, [(0.0, bar_top), (1.0, bar_bottom)])
+    bar = paint.canvas(sw, ceiling)
+    grad = paint.vertical_gradient(sw * SS, ceiling * SS, [(0.0, bar_top), (1.0, bar_bottom)])
     bar = Image.alpha_composite(bar, grad)
     rects = [(0, 0, sw, ceiling)]
     for k, sl in enumerate(slots):
-        x, y, w, h = _get(sl, "rect", f"{what} slot {k + 1}", list)
+        x, y, w, h = recipe.value(sl, "rect", f"{what} slot {k + 1}", list)
         rects.append((x, y, w, h))
         if not sl.get("drawn", True):
             continue      # a box that only some levels show: the HUD's own animation draws it
         bx, by, bw, bh = slot_box(sl, f"{what} slot {k + 1}")
         bar = Image.alpha_composite(bar, hud_box(bar.size, (bx, by, bw, bh), slot_c, trim))
-    bar = art.line(bar, [(0, ceiling - 1.5), (sw, ceiling - 1.5)], trim + (255,), 2.2)
-    bar = art.line(bar, [(0, 0.6), (sw, 0.6)], art.lighter(bar_top, 0.3) + (255,), 1.0)
+    bar = paint.line(bar, [(0, ceiling - 1.5), (sw, ceiling - 1.5)], trim + (255,), 2.2)
+    bar = paint.line(bar, [(0, 0.6), (sw, 0.6)], paint.lighter(bar_top, 0.3) + (255,), 1.0)
     # A side without a margin keeps its rail as a thin post at the end of the bar: the field
     # below runs to the screen's edge, where the bubbles of a full row touch it.
     for side, width in ((0, left), (1, right)):
         if width == 0:
             x = 1.5 if side == 0 else sw - 1.5
-            bar = art.line(bar, [(x, 0), (x, ceiling)], art.lighter(rail, 0.2) + (255,), 3.0)
-    bar_piece = (art.reduce(bar), 0, 0)
+            bar = paint.line(bar, [(x, 0), (x, ceiling)], paint.lighter(rail, 0.2) + (255,), 3.0)
+    bar_piece = (paint.reduce(bar), 0, 0)
 
     def rail_pic(w, flip):
         h = field_bottom - ceiling
@@ -764,7 +748,7 @@ def build_field_frame(defn, what):
             u = (x + 0.5) / w
             u = 1 - u if flip else u
             light = 0.25 + 0.75 * math.sin(math.pi * min(1.0, u * 1.3))
-            c = art.mix(art.darker(rail, 0.6), art.lighter(rail, 0.35), light)
+            c = paint.mix(paint.darker(rail, 0.6), paint.lighter(rail, 0.35), light)
             for y in range(h):
                 px[x, y] = c + (255,)
         return img
@@ -799,12 +783,12 @@ def _aim_degrees(frame, frames, limit_steps):
 
 
 def build_launcher(defn, what):
-    frames = _get(defn, "frames", what, int)
+    frames = recipe.value(defn, "frames", what, int)
     if frames < 3 or frames % 2 == 0:
         raise ContentError(f"{what}: 'frames' must be odd and at least 3")
-    limit = _get(defn, "aim_limit_steps", what)
-    ring_r = _get(defn, "ring_radius", what)
-    reach = _get(defn, "pointer_reach", what)
+    limit = recipe.value(defn, "aim_limit_steps", what)
+    ring_r = recipe.value(defn, "ring_radius", what)
+    reach = recipe.value(defn, "pointer_reach", what)
     metal = _rgb(defn.get("metal", "#aeb6c2"), what)
     body = _rgb(defn.get("body", "#3a6fb8"), what)
     pointer = _rgb(defn.get("pointer", "#ffc93a"), what)
@@ -812,23 +796,23 @@ def build_launcher(defn, what):
 
     # The cradle: a pedestal below the loaded bubble and the ring it sits in; it does not turn.
     w, h = 120, 96
-    img = art.canvas(w, h)
+    img = paint.canvas(w, h)
     cx, cy = w / 2, ring_r + 6
     foot = [(cx - 54, h - 2), (cx + 54, h - 2), (cx + 34, cy + 14), (cx - 34, cy + 14)]
-    img = art.polygon(img, foot, art.darker(body, 0.25) + (255,), outline=(25, 30, 45, 255), width=1.4)
-    img = art.polygon(img, [(cx - 46, h - 8), (cx + 46, h - 8), (cx + 30, cy + 20), (cx - 30, cy + 20)],
+    img = paint.polygon(img, foot, paint.darker(body, 0.25) + (255,), outline=(25, 30, 45, 255), width=1.4)
+    img = paint.polygon(img, [(cx - 46, h - 8), (cx + 46, h - 8), (cx + 30, cy + 20), (cx - 30, cy + 20)],
                       body + (255,))
-    img = art.line(img, [(cx - 44, h - 14), (cx + 44, h - 14)], art.lighter(body, 0.35) + (255,), 2.0)
+    img = paint.line(img, [(cx - 44, h - 14), (cx + 44, h - 14)], paint.lighter(body, 0.35) + (255,), 2.0)
     for k in (-1, 1):
-        img = art.sphere(img, cx + k * 30, h - 24, 5, metal, rim=0.5)
-    img = art.ring(img, cx, cy, ring_r + 2.5, 5.0, (25, 30, 45, 255))
-    img = art.ring(img, cx, cy, ring_r + 2.5, 3.2, metal + (255,))
-    img = art.ring(img, cx, cy, ring_r + 1.2, 0.8, (255, 255, 255, 170))
-    cradle = (art.reduce(img), -int(cx), -int(cy))
+        img = paint.sphere(img, cx + k * 30, h - 24, 5, metal, rim=0.5)
+    img = paint.ring(img, cx, cy, ring_r + 2.5, 5.0, (25, 30, 45, 255))
+    img = paint.ring(img, cx, cy, ring_r + 2.5, 3.2, metal + (255,))
+    img = paint.ring(img, cx, cy, ring_r + 1.2, 0.8, (255, 255, 255, 170))
+    cradle = (paint.reduce(img), -int(cx), -int(cy))
 
     def arrow(deg):
         box = int(2 * (reach + 8))
-        im = art.canvas(box, box)
+        im = paint.canvas(box, box)
         c = box / 2
         a = math.radians(deg)
         ux, uy = -math.sin(a), -math.cos(a)      # the aim direction on the screen
@@ -837,12 +821,12 @@ def build_launcher(defn, what):
         def at(r, side):
             return (c + ux * r + px * side, c + uy * r + py * side)
         shaft = [at(r0, -3.2), at(r1, -2.4), at(r1, 2.4), at(r0, 3.2)]
-        im = art.polygon(im, shaft, pointer + (255,), outline=art.darker(pointer, 0.6) + (255,), width=1.0)
+        im = paint.polygon(im, shaft, pointer + (255,), outline=paint.darker(pointer, 0.6) + (255,), width=1.0)
         tip = [at(reach, 0), at(r1 - 1, -7), at(r1 + 2, 0), at(r1 - 1, 7)]
-        im = art.polygon(im, tip, pointer + (255,), outline=art.darker(pointer, 0.6) + (255,), width=1.1)
-        im = art.line(im, [at(r0 + 1, -0.8), at(r1, -0.8)], art.lighter(pointer, 0.6) + (230,), 1.0)
-        im = art.glow(im, *at(reach - 2, 0), 7, art.lighter(pointer, 0.4), 0.8)
-        return (art.reduce(im), -box // 2, -box // 2)
+        im = paint.polygon(im, tip, pointer + (255,), outline=paint.darker(pointer, 0.6) + (255,), width=1.1)
+        im = paint.line(im, [at(r0 + 1, -0.8), at(r1, -0.8)], paint.lighter(pointer, 0.6) + (230,), 1.0)
+        im = paint.glow(im, *at(reach - 2, 0), 7, paint.lighter(pointer, 0.4), 0.8)
+        return (paint.reduce(im), -box // 2, -box // 2)
 
     s.set_anim(0, [(s.frame([cradle, arrow(_aim_degrees(f, frames, limit))]), 1)
                    for f in range(frames)])
@@ -854,48 +838,48 @@ def build_scene_prop(defn, what):
     deck along the ground under the launcher and its two characters, its top edge lit, the front
     of its planks darker with the joints between them. The origin is the anchor on the ground,
     at the deck's middle; animation 0 shows it."""
-    half = _get(defn, "half_width", what, int)
-    height = _get(defn, "height", what, int)
-    plank = _get(defn, "plank", what, int)
+    half = recipe.value(defn, "half_width", what, int)
+    height = recipe.value(defn, "height", what, int)
+    plank = recipe.value(defn, "plank", what, int)
     wood = _rgb(defn.get("wood", "#b07a45"), what)
     if not (40 <= half <= 240 and 6 <= height <= 40 and 8 <= plank <= half):
         raise ContentError(f"{what}: half_width 40..240, height 6..40 and plank 8..half_width")
     s = DrawnSprite("scene prop")
     w, h = 2 * half + 4, height + 4
-    img = art.canvas(w, h)
+    img = paint.canvas(w, h)
     x0, x1, top, bottom = 2, w - 2, 2, h - 1
     lip = max(3, height // 3)
     edge = (60, 38, 20, 255)
-    img = art.polygon(img, [(x0 + 4, top), (x1 - 4, top), (x1, top + lip), (x0, top + lip)],
-                      art.lighter(wood, 0.25) + (255,), outline=edge, width=1.0)
-    img = art.polygon(img, [(x0, top + lip), (x1, top + lip), (x1, bottom), (x0, bottom)],
-                      art.darker(wood, 0.2) + (255,), outline=edge, width=1.0)
-    img = art.line(img, [(x0 + 5, top + 1.2), (x1 - 5, top + 1.2)], art.lighter(wood, 0.55) + (230,), 1.0)
+    img = paint.polygon(img, [(x0 + 4, top), (x1 - 4, top), (x1, top + lip), (x0, top + lip)],
+                      paint.lighter(wood, 0.25) + (255,), outline=edge, width=1.0)
+    img = paint.polygon(img, [(x0, top + lip), (x1, top + lip), (x1, bottom), (x0, bottom)],
+                      paint.darker(wood, 0.2) + (255,), outline=edge, width=1.0)
+    img = paint.line(img, [(x0 + 5, top + 1.2), (x1 - 5, top + 1.2)], paint.lighter(wood, 0.55) + (230,), 1.0)
     for x in range(x0 + plank, x1 - 4, plank):
-        img = art.line(img, [(x, top + lip + 1), (x, bottom - 1)], art.darker(wood, 0.5) + (255,), 1.0)
-        img = art.sphere(img, x - plank / 2, top + lip + (bottom - top - lip) / 2, 1.3, (150, 150, 160), rim=0.4)
-    deck = (art.reduce(img), -w // 2, -h)
+        img = paint.line(img, [(x, top + lip + 1), (x, bottom - 1)], paint.darker(wood, 0.5) + (255,), 1.0)
+        img = paint.sphere(img, x - plank / 2, top + lip + (bottom - top - lip) / 2, 1.3, (150, 150, 160), rim=0.4)
+    deck = (paint.reduce(img), -w // 2, -h)
     s.set_anim(0, [(s.frame([deck]), 1)])
     return s
 
 
 def build_aim_dots(defn, what):
-    size = _get(defn, "dot_size", what)
+    size = recipe.value(defn, "dot_size", what)
     tints = [_rgb(v, f"{what} tints") for v in defn.get("tints", [])]
     if len(tints) < 7:
         raise ContentError(f"{what}: 'tints' needs at least the seven colours")
-    pulse = _time(defn, "pulse", what)
+    pulse = recipe.timing(defn, "pulse", what)
     s = DrawnSprite("aim dots")
     s.tints = tints
 
     def dot(scale):
         box = int(size * 2 + 6)
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         c, r = box / 2, size / 2 * scale
-        img = art.glow(img, c, c, r * 2.0, (200, 200, 200), 0.9)
-        img = art.disc(img, c, c, r + 0.9, (60, 60, 60, 235))
-        img = art.sphere(img, c, c, r, (190, 190, 190), rim=0.35)
-        return (art.reduce(img), -box // 2, -box // 2, 0, True)
+        img = paint.glow(img, c, c, r * 2.0, (200, 200, 200), 0.9)
+        img = paint.disc(img, c, c, r + 0.9, (60, 60, 60, 235))
+        img = paint.sphere(img, c, c, r, (190, 190, 190), rim=0.35)
+        return (paint.reduce(img), -box // 2, -box // 2, 0, True)
 
     still = s.frame([dot(1.0)])
     s.set_anim(0, [(still, 1)])

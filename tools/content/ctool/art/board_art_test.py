@@ -5,11 +5,13 @@ import unittest
 
 from PIL import Image
 
-from . import art, board_art, board_checks, sheet, sprite
+from . import board_art, paint, sheet
+from ..checks import board_checks
+from ..errors import ContentError
+from ..formats import sprite
 from .drawn import DrawnSprite
-from .errors import ContentError
 
-SPRITES = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "sprites")
+SPRITES = os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content", "sprites")
 SLOT_SOURCES = {23: "hook", 25: "bubbles", 29: "aim_dots", 35: "pops", 36: "launcher",
                 37: "scene_prop", 38: "wall_hits", 39: "overlay", 55: "descent_edge",
                 56: "field_frame"}
@@ -22,7 +24,7 @@ def source(name):
 
 class ArtTest(unittest.TestCase):
     def test_sphere_is_lit_from_the_upper_left_with_soft_edges(self):
-        img = art.reduce(art.sphere(art.canvas(40, 40), 20, 20, 18, (200, 40, 40)))
+        img = paint.reduce(paint.sphere(paint.canvas(40, 40), 20, 20, 18, (200, 40, 40)))
         self.assertEqual(img.size, (40, 40))
         self.assertEqual(img.getpixel((20, 20))[3], 255)
         self.assertEqual(img.getpixel((1, 1))[3], 0)
@@ -31,9 +33,9 @@ class ArtTest(unittest.TestCase):
         self.assertGreater(lit, shade)
 
     def test_every_mark_draws_inside_its_box(self):
-        for name in art.GLYPHS:
+        for name in paint.GLYPHS:
             with self.subTest(name):
-                img = art.reduce(art.mark(art.canvas(30, 30), name, 15, 15, 14))
+                img = paint.reduce(paint.mark(paint.canvas(30, 30), name, 15, 15, 14))
                 box = img.getchannel("A").getbbox()
                 self.assertIsNotNone(box)
                 self.assertTrue(box[0] >= 4 and box[1] >= 4 and box[2] <= 26 and box[3] <= 26, box)

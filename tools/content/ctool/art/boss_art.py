@@ -15,8 +15,9 @@ import math
 
 from PIL import ImageDraw
 
-from .errors import ContentError
-from .screen_art import SCALE, _Builder, _ball, _canvas, _down, _face, _rgb, _shade
+from . import kit
+from ..errors import ContentError
+from .kit import SCALE
 
 _LOOP_TIME = 3   # 120 ms a frame in the loops
 _ONCE_TIME = 3   # 120 ms a frame in the played-once animations
@@ -33,7 +34,7 @@ def _creature(size, body, accent, kind, pose):
     """One picture of a creature of kind ("thrower", "walker", "jumper", "orbiter") in pose, a
     dict of: mood (happy, talking, surprised), dx, dy (body offset in pixels), squash (height
     factor), arm (-1 down .. 1 raised), legs (phase 0..3), spin (orbiter's ring phase), fade."""
-    img = _canvas(size, size)
+    img = kit.canvas(size, size)
     d = ImageDraw.Draw(img)
     c = size * SCALE / 2
     r = size * SCALE * 0.3
@@ -41,7 +42,7 @@ def _creature(size, body, accent, kind, pose):
     squash = pose.get("squash", 1.0)
     cx = c + dx
     cy = (c if kind == "orbiter" else size * SCALE - r * squash - 6 * SCALE) + dy
-    dark = _shade(body, 0.45) + (255,)
+    dark = kit.shade(body, 0.45) + (255,)
     if kind == "walker":
         phase = pose.get("legs", 0)
         for k in range(4):
@@ -56,7 +57,7 @@ def _creature(size, body, accent, kind, pose):
             step = pose.get("legs", 0) % 2 * side * 3 * SCALE
             fx = cx + side * spread + step
             d.ellipse((fx - r * 0.4, size * SCALE - 10 * SCALE, fx + r * 0.4, size * SCALE - 2 * SCALE),
-                      fill=_shade(accent, 0.8) + (255,), outline=dark, width=SCALE)
+                      fill=kit.shade(accent, 0.8) + (255,), outline=dark, width=SCALE)
     if kind == "orbiter":
         spin = pose.get("spin", 0)
         for k in range(8):
@@ -65,17 +66,17 @@ def _creature(size, body, accent, kind, pose):
             rr = r * 0.22
             d.ellipse((px - rr, py - rr, px + rr, py + rr), fill=accent + (255,), outline=dark,
                       width=SCALE)
-    body_img = _canvas(size, size)
-    _ball(body_img, cx, cy, r, body)
+    body_img = kit.canvas(size, size)
+    kit.ball(body_img, cx, cy, r, body)
     if squash != 1.0:
         w, h = body_img.size
         squashed = body_img.resize((w, max(1, int(h * squash))))
-        body_img = _canvas(size, size)
+        body_img = kit.canvas(size, size)
         body_img.paste(squashed, (0, int(h - h * squash) if kind != "orbiter" else int((h - h * squash) / 2)))
     img.alpha_composite(body_img)
-    face = _canvas(size, size)
+    face = kit.canvas(size, size)
     fy = cy + (r - r * squash if kind != "orbiter" else 0)
-    _face(face, cx, fy, r * 0.95, body, pose.get("mood", "happy"), accent)
+    kit.face(face, cx, fy, r * 0.95, body, pose.get("mood", "happy"), accent)
     img.alpha_composite(face)
     arm = pose.get("arm", None)
     if arm is not None and kind == "thrower":
@@ -86,12 +87,12 @@ def _creature(size, body, accent, kind, pose):
             hy = fy - a * r * 1.1
             d.line((cx + side * r * 0.8, fy, hx, hy), fill=dark, width=4 * SCALE)
             d.ellipse((hx - 4 * SCALE, hy - 4 * SCALE, hx + 4 * SCALE, hy + 4 * SCALE),
-                      fill=_shade(accent, 1.1) + (255,))
+                      fill=kit.shade(accent, 1.1) + (255,))
     fade = pose.get("fade", 0.0)
     if fade:
         alpha = img.getchannel("A").point(lambda v: int(v * (1 - fade)))
         img.putalpha(alpha)
-    return _down(img)
+    return kit.down(img)
 
 
 def speaker_figure(size, body, accent, kind):
@@ -107,7 +108,7 @@ class _Boss:
     """Frames cached by pose; every frame with the hit box as rectangle 0."""
 
     def __init__(self, what, size, body, accent, kind):
-        self.b = _Builder(what)
+        self.b = kit.Builder(what)
         self.size, self.body, self.accent, self.kind = size, body, accent, kind
         self.cache = {}
 
@@ -151,7 +152,7 @@ def _defeat():
 
 
 def _section(d, what):
-    return _rgb(d["body"], what), _rgb(d["accent"], what)
+    return kit.rgb(d["body"], what), kit.rgb(d["accent"], what)
 
 
 def add_thrower_type0(b, what, d, skip):
@@ -217,7 +218,7 @@ def boss_jumper(d, what):
     once), 11/8 in the air (4 frames of 3, once), 12/9 landing (3 frames of 2, once), 15 falling
     (2 frames of 2, once), 1/0 special attack and round end (4 frames of 3), 14/13 hit (3 frames
     of 3, once), 2 defeated (6 frames of 3, once)."""
-    first, second = _section(d, what), (_rgb(d["body_alt"], what), _rgb(d["accent_alt"], what))
+    first, second = _section(d, what), (kit.rgb(d["body_alt"], what), kit.rgb(d["accent_alt"], what))
     b = None
     for variant, (body, accent) in enumerate((first, second)):
         boss = _Boss(what, 64, body, accent, "jumper")
@@ -280,12 +281,12 @@ def boss_bursts(d, what):
     (0..13) a spark flying out at k x 360 / 14 degrees from straight up, turning clockwise, in
     4 frames of 2 units (320 ms), played once: a hit from below plays 10..13, from the left 5..8,
     else 0..3, the final hit all fourteen."""
-    b = _Builder(what)
-    colours = [_rgb(c, what) for c in d["colours"]]
+    b = kit.Builder(what)
+    colours = [kit.rgb(c, what) for c in d["colours"]]
     size = 28
     pictures = []
     for k, colour in enumerate(colours):
-        img = _canvas(size, size)
+        img = kit.canvas(size, size)
         dr = ImageDraw.Draw(img)
         c, r = size * SCALE / 2, size * SCALE * 0.42
         points = []
@@ -293,8 +294,8 @@ def boss_bursts(d, what):
             a = math.pi * i / 5 - math.pi / 2
             rr = r if i % 2 == 0 else r * 0.42
             points.append((c + math.cos(a) * rr, c + math.sin(a) * rr))
-        dr.polygon(points, fill=colour + (255,), outline=_shade(colour, 0.5) + (255,))
-        pictures.append(_down(img))
+        dr.polygon(points, fill=colour + (255,), outline=kit.shade(colour, 0.5) + (255,))
+        pictures.append(kit.down(img))
     for k in range(14):
         a = math.radians(k * 360 / 14)
         frames = []

@@ -28,9 +28,9 @@ one with `sprite = "<table>"`, and the table's `recipe` names its painter here:
 
 import math
 
-from . import art
+from . import paint
+from ..errors import ContentError
 from .drawn import DrawnSprite
-from .errors import ContentError
 
 CELL_DX = 37
 ROW_DY = 33
@@ -55,7 +55,7 @@ def _time(defn, what, key="step", default=2):
 
 def _piece(img, x, y, *rest):
     """A picture painted on a supersampled canvas, reduced, placed with its corner at (x, y)."""
-    return (art.reduce(img),) + (x, y) + rest
+    return (paint.reduce(img),) + (x, y) + rest
 
 
 def _cell(d):
@@ -71,36 +71,36 @@ def build_chains(defn, what):
     metal = _colour(defn, "metal", "#9aa4b2", what)
     wood = _colour(defn, "wood", "#8a5a2b", what)
     s = DrawnSprite("chains")
-    dark = art.darker(metal, 0.45) + (255,)
+    dark = paint.darker(metal, 0.45) + (255,)
 
     def fixing(flip):
-        img = art.canvas(24, 20)
-        img = art.polygon(img, [(1, 0), (23, 0), (17, 8), (15, 19), (9, 19), (7, 8)], metal + (255,), dark, 1.2)
-        img = art.ring(img, 12, 14, 3.2, 1.6, dark)
-        img = art.highlight(img, 8 if not flip else 16, 4, 5, 0.8)
+        img = paint.canvas(24, 20)
+        img = paint.polygon(img, [(1, 0), (23, 0), (17, 8), (15, 19), (9, 19), (7, 8)], metal + (255,), dark, 1.2)
+        img = paint.ring(img, 12, 14, 3.2, 1.6, dark)
+        img = paint.highlight(img, 8 if not flip else 16, 4, 5, 0.8)
         return _piece(img, -12, 0)
 
     def beam():
-        img = art.canvas(16, 10)
-        img = art.polygon(img, [(0, 0), (16, 0), (16, 10), (0, 10)], wood + (255,))
-        img = art.line(img, [(0, 1), (16, 1)], art.lighter(wood, 0.3) + (255,), 1.2)
-        img = art.line(img, [(0, 9), (16, 9)], art.darker(wood, 0.4) + (255,), 1.2)
-        img = art.line(img, [(8, 3), (8, 7)], art.darker(wood, 0.3) + (255,), 1.0)
+        img = paint.canvas(16, 10)
+        img = paint.polygon(img, [(0, 0), (16, 0), (16, 10), (0, 10)], wood + (255,))
+        img = paint.line(img, [(0, 1), (16, 1)], paint.lighter(wood, 0.3) + (255,), 1.2)
+        img = paint.line(img, [(0, 9), (16, 9)], paint.darker(wood, 0.4) + (255,), 1.2)
+        img = paint.line(img, [(8, 3), (8, 7)], paint.darker(wood, 0.3) + (255,), 1.0)
         return _piece(img, 0, 0)
 
     def link():
-        img = art.canvas(10, 12)
-        img = art.ring(img, 5, 6, 3.6, 1.8, dark)
-        img = art.ring(img, 5, 6, 3.6, 0.9, metal + (255,))
+        img = paint.canvas(10, 12)
+        img = paint.ring(img, 5, 6, 3.6, 1.8, dark)
+        img = paint.ring(img, 5, 6, 3.6, 0.9, metal + (255,))
         return _piece(img, -5, 0)
 
     def hook():
-        img = art.canvas(22, 24)
-        img = art.ring(img, 11, 5, 4, 2.0, dark)
-        img = art.line(img, [(11, 9), (11, 16)], dark, 3.2)
-        img = art.line(img, [(11, 9), (11, 16)], metal + (255,), 1.6)
-        img = art.line(img, [(3, 23), (6, 17), (16, 17), (19, 23)], dark, 3.2)
-        img = art.line(img, [(3, 23), (6, 17), (16, 17), (19, 23)], metal + (255,), 1.6)
+        img = paint.canvas(22, 24)
+        img = paint.ring(img, 11, 5, 4, 2.0, dark)
+        img = paint.line(img, [(11, 9), (11, 16)], dark, 3.2)
+        img = paint.line(img, [(11, 9), (11, 16)], metal + (255,), 1.6)
+        img = paint.line(img, [(3, 23), (6, 17), (16, 17), (19, 23)], dark, 3.2)
+        img = paint.line(img, [(3, 23), (6, 17), (16, 17), (19, 23)], metal + (255,), 1.6)
         return _piece(img, -11, -24)
 
     f0 = s.frame([fixing(False)], [(-12, 0, 24, 20)])
@@ -127,19 +127,19 @@ def build_ring(defn, what):
     rects = [(0, 0, 1, 1), (0, 0, 1, 1)]
 
     def wreath(turn, scale=1.0, alpha=1.0):
-        img = art.canvas(size, size)
+        img = paint.canvas(size, size)
         r = 60 * scale
-        img = art.ring(img, c, c, r, 4.0 * scale, art.darker(gold, 0.35) + (255,))
-        img = art.ring(img, c, c, r, 2.2 * scale, gold + (255,))
+        img = paint.ring(img, c, c, r, 4.0 * scale, paint.darker(gold, 0.35) + (255,))
+        img = paint.ring(img, c, c, r, 2.2 * scale, gold + (255,))
         for k in range(12):
             a = math.radians(k * 30 + turn)
             x, y = c + r * math.cos(a), c + r * math.sin(a)
             if k % 2:
-                img = art.disc(img, x, y, 3.4 * scale, leaf + (255,))
+                img = paint.disc(img, x, y, 3.4 * scale, leaf + (255,))
             else:
-                img = art.sphere(img, x, y, 3.0 * scale, art.lighter(gold, 0.2), rim=0.5)
+                img = paint.sphere(img, x, y, 3.0 * scale, paint.lighter(gold, 0.2), rim=0.5)
         if alpha < 1.0:
-            img = art.fade(img, alpha)
+            img = paint.fade(img, alpha)
         return _piece(img, -c, -c)
 
     loop = [s.frame([wreath(turn)], rects) for turn in (0, 10, 20)]
@@ -161,16 +161,16 @@ def build_ring_slots(defn, what):
 
     def socket(d):
         x, y = _cell(d)
-        img = art.canvas(20, 20)
-        img = art.sphere(img, 10, 10, 6.5, (210, 210, 210), rim=0.5)
+        img = paint.canvas(20, 20)
+        img = paint.sphere(img, 10, 10, 6.5, (210, 210, 210), rim=0.5)
         return _piece(img, int(x) - 10, int(y) - 10, 0, True)
 
     def halo(d, grow=0.0, alpha=1.0):
         x, y = _cell(d)
-        img = art.canvas(52, 52)
-        img = art.ring(img, 26, 26, 21 + grow, 2.6, (235, 235, 235, 255))
+        img = paint.canvas(52, 52)
+        img = paint.ring(img, 26, 26, 21 + grow, 2.6, (235, 235, 235, 255))
         if alpha < 1.0:
-            img = art.fade(img, alpha)
+            img = paint.fade(img, alpha)
         return _piece(img, int(x) - 26, int(y) - 26, 0, True)
 
     for d in range(6):
@@ -196,23 +196,23 @@ def build_rings(defn, what):
     rects = [(0, height, 1, 1)]
 
     def vine(sway, alpha=1.0):
-        img = art.canvas(40, height)
+        img = paint.canvas(40, height)
         pts = [(20 + sway * math.sin(k / 6 * math.pi) * (k / 12), k * height / 12) for k in range(13)]
-        img = art.line(img, pts, art.darker(stem, 0.35) + (255,), 4.0)
-        img = art.line(img, pts, stem + (255,), 2.2)
+        img = paint.line(img, pts, paint.darker(stem, 0.35) + (255,), 4.0)
+        img = paint.line(img, pts, stem + (255,), 2.2)
         for k, (x, y) in enumerate(pts[2:11:3]):
             side = -1 if k % 2 else 1
-            img = art.polygon(img, [(x, y), (x + side * 10, y - 4), (x + side * 12, y + 2)],
-                              art.lighter(stem, 0.15) + (255,))
+            img = paint.polygon(img, [(x, y), (x + side * 10, y - 4), (x + side * 12, y + 2)],
+                              paint.lighter(stem, 0.15) + (255,))
         if alpha < 1.0:
-            img = art.fade(img, alpha)
+            img = paint.fade(img, alpha)
         return _piece(img, -20, 0)
 
     def blossom(r, alpha=1.0):
-        img = art.canvas(60, 60)
+        img = paint.canvas(60, 60)
         for k in range(5):
             a = math.radians(72 * k - 90)
-            img = art.disc(img, 30 + r * math.cos(a), 30 + r * math.sin(a), r * 0.7, bloom + (int(200 * alpha),))
+            img = paint.disc(img, 30 + r * math.cos(a), 30 + r * math.sin(a), r * 0.7, bloom + (int(200 * alpha),))
         return _piece(img, -30, height - 30)
 
     f0 = s.frame([vine(0)], rects)
@@ -233,20 +233,20 @@ def _face(img, cx, cy, mood, look):
     """Eyes and a mouth; mood 0 calm .. 5 frightened, 6 waving, 7 squashed, 8 angry."""
     ink = (40, 30, 30, 255)
     if mood == 8:
-        img = art.line(img, [(cx - 7, cy - 6), (cx - 2, cy - 4)], ink, 1.4)
-        img = art.line(img, [(cx + 7, cy - 6), (cx + 2, cy - 4)], ink, 1.4)
+        img = paint.line(img, [(cx - 7, cy - 6), (cx - 2, cy - 4)], ink, 1.4)
+        img = paint.line(img, [(cx + 7, cy - 6), (cx + 2, cy - 4)], ink, 1.4)
     eye = 1.6 + (0.25 * mood if mood <= 5 else 0.4)
     for sx in (-4, 4):
-        img = art.disc(img, cx + sx, cy - 2, eye, ink)
+        img = paint.disc(img, cx + sx, cy - 2, eye, ink)
     if mood == 7:
-        img = art.line(img, [(cx - 5, cy + 5), (cx + 5, cy + 5)], ink, 1.4)
+        img = paint.line(img, [(cx - 5, cy + 5), (cx + 5, cy + 5)], ink, 1.4)
     elif mood in (6, 0, 1) or mood > 5:
-        img = art.line(img, [(cx - 5, cy + 3), (cx, cy + 6), (cx + 5, cy + 3)], ink, 1.4)
+        img = paint.line(img, [(cx - 5, cy + 3), (cx, cy + 6), (cx + 5, cy + 3)], ink, 1.4)
     else:
         r = 1.2 + 0.5 * mood
-        img = art.ring(img, cx, cy + 5, r, 1.2, ink)
+        img = paint.ring(img, cx, cy + 5, r, 1.2, ink)
     if 3 <= mood <= 5:
-        img = art.disc(img, cx + 10, cy - 4, 1.8, (120, 190, 255, 255))
+        img = paint.disc(img, cx + 10, cy - 4, 1.8, (120, 190, 255, 255))
     return img
 
 
@@ -259,20 +259,20 @@ def build_sign_figure(defn, what):
 
     def figure(look, mood, arm_up=0, squash=1.0):
         col = looks[look]
-        img = art.canvas(80, 64)
+        img = paint.canvas(80, 64)
         cx, cy = 40, 32
         h = 22 * squash
-        img = art.line(img, [(cx - 20, cy + 6), (cx - 34, cy + 20 - arm_up)], art.darker(col, 0.4) + (255,), 3.0)
-        img = art.line(img, [(cx + 20, cy + 6), (cx + 34, cy + 20 - arm_up)], art.darker(col, 0.4) + (255,), 3.0)
-        img = art.sphere(img, cx, cy + 22 - h, h, col, rim=0.5)
+        img = paint.line(img, [(cx - 20, cy + 6), (cx - 34, cy + 20 - arm_up)], paint.darker(col, 0.4) + (255,), 3.0)
+        img = paint.line(img, [(cx + 20, cy + 6), (cx + 34, cy + 20 - arm_up)], paint.darker(col, 0.4) + (255,), 3.0)
+        img = paint.sphere(img, cx, cy + 22 - h, h, col, rim=0.5)
         img = _face(img, cx, cy + 22 - h, mood, look)
         return _piece(img, -40, -82)
 
     def top(look):
-        img = art.canvas(64, 70)
-        img = art.line(img, [(20, 52), (30, 69)], (90, 70, 50, 255), 1.2)
-        img = art.line(img, [(44, 52), (34, 69)], (90, 70, 50, 255), 1.2)
-        img = art.sphere(img, 32, 28, 26, balloon[look], rim=0.45)
+        img = paint.canvas(64, 70)
+        img = paint.line(img, [(20, 52), (30, 69)], (90, 70, 50, 255), 1.2)
+        img = paint.line(img, [(44, 52), (34, 69)], (90, 70, 50, 255), 1.2)
+        img = paint.sphere(img, 32, 28, 26, balloon[look], rim=0.45)
         return _piece(img, -32, -70)
 
     for look in (0, 1):
@@ -299,13 +299,13 @@ def build_sign_post(defn, what):
     sign = (52, -96)
 
     def post():
-        img = art.canvas(80, 80)
+        img = paint.canvas(80, 80)
         # the stick from the figure's hand up to the board, the board round the sign
-        img = art.line(img, [(4, 76), (52, 28)], art.darker(wood, 0.4) + (255,), 4.0)
-        img = art.line(img, [(4, 76), (52, 28)], wood + (255,), 2.2)
-        img = art.disc(img, 52, 20, 23, art.darker(wood, 0.3) + (255,))
-        img = art.disc(img, 52, 20, 20.5, (250, 244, 228, 255))
-        return (art.reduce(img), 0, -116)
+        img = paint.line(img, [(4, 76), (52, 28)], paint.darker(wood, 0.4) + (255,), 4.0)
+        img = paint.line(img, [(4, 76), (52, 28)], wood + (255,), 2.2)
+        img = paint.disc(img, 52, 20, 23, paint.darker(wood, 0.3) + (255,))
+        img = paint.disc(img, 52, 20, 20.5, (250, 244, 228, 255))
+        return (paint.reduce(img), 0, -116)
 
     rect = (sign[0] - 1, sign[1] - 1, 2, 2)
     f = s.frame([post()], [rect])
@@ -331,25 +331,25 @@ def build_carrier(defn, what):
     shoulder = (-80, -40)
 
     def body(dx=0, dy=0, mood=0):
-        img = art.canvas(90, 150)
+        img = paint.canvas(90, 150)
         # canvas corner at (-125, -120): the figure stands at x -80 round the shoulder
         ox, oy = 125 + dx, 120 + dy
-        img = art.polygon(img, [(ox - 70, oy - 40), (ox - 90, oy - 40), (ox - 100, oy + 28),
-                                (ox - 60, oy + 28)], cloth + (255,), art.darker(cloth, 0.4) + (255,), 1.2)
-        img = art.sphere(img, ox - 80, oy - 62, 19, skin, rim=0.5)
+        img = paint.polygon(img, [(ox - 70, oy - 40), (ox - 90, oy - 40), (ox - 100, oy + 28),
+                                (ox - 60, oy + 28)], cloth + (255,), paint.darker(cloth, 0.4) + (255,), 1.2)
+        img = paint.sphere(img, ox - 80, oy - 62, 19, skin, rim=0.5)
         img = _face(img, ox - 84, oy - 62, mood, 0)
-        return (art.reduce(img), -125, -120)
+        return (paint.reduce(img), -125, -120)
 
     def arm(hand, dx=0, dy=0):
         sx, sy = shoulder[0] + dx, shoulder[1] + dy
         hx, hy = hand
         x0, y0 = min(sx, hx) - 8, min(sy, hy) - 8
         w, h = abs(sx - hx) + 16, abs(sy - hy) + 16
-        img = art.canvas(int(w), int(h))
-        img = art.line(img, [(sx - x0, sy - y0), (hx - x0, hy - y0)], art.darker(skin, 0.35) + (255,), 7.0)
-        img = art.line(img, [(sx - x0, sy - y0), (hx - x0, hy - y0)], skin + (255,), 4.6)
-        img = art.disc(img, hx - x0, hy - y0, 5.5, skin + (255,))
-        return (art.reduce(img), int(x0), int(y0))
+        img = paint.canvas(int(w), int(h))
+        img = paint.line(img, [(sx - x0, sy - y0), (hx - x0, hy - y0)], paint.darker(skin, 0.35) + (255,), 7.0)
+        img = paint.line(img, [(sx - x0, sy - y0), (hx - x0, hy - y0)], skin + (255,), 4.6)
+        img = paint.disc(img, hx - x0, hy - y0, 5.5, skin + (255,))
+        return (paint.reduce(img), int(x0), int(y0))
 
     def rects(hand, dx=0, dy=0):
         hx, hy = hand

@@ -2,10 +2,13 @@ import os
 import tomllib
 import unittest
 
-from ctool import board_checks, bunch_art, level_text as lt, levels, sprite
-from ctool.errors import ContentError
+from . import bunch_art
+from ..checks import board_checks
+from ..errors import ContentError
+from ..formats import sprite
+from ..sources import level_text as lt, levels
 
-SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "sprites",
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content", "sprites",
                       "bunch_decor.toml")
 SLOTS = {26: "chains", 41: "ring", 42: "ring_slots", 43: "rings", 44: "sign_figure",
          51: "sign_post", 45: "carrier"}

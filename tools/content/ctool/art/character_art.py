@@ -30,9 +30,10 @@ import math
 
 from PIL import Image, ImageDraw
 
-from . import sprite
-from .errors import ContentError
-from .screen_art import SCALE, _Builder, _ball, _canvas, _down, _mix, _rgb, _shade
+from . import kit
+from ..errors import ContentError
+from ..formats import sprite
+from .kit import SCALE
 
 THROW_ANIM = 1
 ROLES = {"thrower": range(0, 9), "commentator": range(9, 21)}
@@ -50,7 +51,7 @@ def _egg(img, cx, cy, rx, ry, rgb):
     r = max(rx, ry)
     size = int(2 * r + 8)
     ball = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    _ball(ball, size / 2, size / 2, r, rgb)
+    kit.ball(ball, size / 2, size / 2, r, rgb)
     ball = ball.resize((max(1, int(size * rx / r)), max(1, int(size * ry / r))), Image.LANCZOS)
     img.alpha_composite(ball, (int(cx - ball.width / 2), int(cy - ball.height / 2)))
 
@@ -66,9 +67,9 @@ INK = (30, 24, 30, 255)
 def _part(w, h, paint):
     """A part painted by paint(img, cx, cy) (canvas units) around the centre of a w x h
     picture; (picture, x, y) with x, y the picture's top-left corner relative to that centre."""
-    img = _canvas(w, h)
+    img = kit.canvas(w, h)
     paint(img, w * SCALE / 2, h * SCALE / 2)
-    return _down(img), -w // 2, -h // 2
+    return kit.down(img), -w // 2, -h // 2
 
 
 def _shadow(size):
@@ -79,12 +80,12 @@ def _shadow(size):
 
 
 def _foot(look):
-    foot = _shade(look["accent"], 0.85)
+    foot = kit.shade(look["accent"], 0.85)
 
     def paint(img, cx, cy):
         s = SCALE
         ImageDraw.Draw(img).ellipse((cx - 12 * s, cy - 6 * s, cx + 12 * s, cy + 6 * s), fill=foot + (255,),
-                                    outline=_shade(foot, 0.5) + (255,), width=2 * s)
+                                    outline=kit.shade(foot, 0.5) + (255,), width=2 * s)
     return _part(28, 16, paint)
 
 
@@ -98,9 +99,9 @@ def _arm(look, side, angle):
         a = math.radians(angle)
         hx, hy = cx + side * math.sin(a) * 21 * s, cy + math.cos(a) * 21 * s
         d = ImageDraw.Draw(img)
-        d.line((cx, cy, hx, hy), fill=_shade(limb, 0.45) + (255,), width=9 * s)
+        d.line((cx, cy, hx, hy), fill=kit.shade(limb, 0.45) + (255,), width=9 * s)
         d.line((cx, cy, hx, hy), fill=limb + (255,), width=6 * s)
-        _ball(img, hx, hy, 6.5 * s, _mix(limb, (255, 255, 255), 0.25))
+        kit.ball(img, hx, hy, 6.5 * s, kit.mix(limb, (255, 255, 255), 0.25))
     return _part(64, 64, paint)
 
 
@@ -111,15 +112,15 @@ def _body(look, facing, squash):
         rx, ry = RX * s, RY * s * squash
         body = look["body"]
         _egg(img, cx, cy, rx, ry, body)
-        belly = _canvas(*(v // SCALE for v in img.size))
+        belly = kit.canvas(*(v // SCALE for v in img.size))
         bx, by, bw, bh = cx + facing * rx * 0.12, cy + ry * 0.4, rx * 0.56, ry * 0.44
         ImageDraw.Draw(belly).ellipse((bx - bw, by - bh, bx + bw, by + bh), fill=look["belly"] + (150,))
         img.alpha_composite(belly)
         d = ImageDraw.Draw(img)
         tx, ty = cx - facing * rx * 0.2, cy - ry * 0.92
         kx, ky = tx - facing * 7 * s, ty - 15 * s
-        d.line((tx, ty, kx, ky), fill=_shade(body, 0.5) + (255,), width=3 * s)
-        _ball(img, kx, ky, 7 * s, look["accent"])
+        d.line((tx, ty, kx, ky), fill=kit.shade(body, 0.5) + (255,), width=3 * s)
+        kit.ball(img, kx, ky, 7 * s, look["accent"])
     return _part(2 * RX + 30, 2 * RY + 52, paint)
 
 
@@ -238,10 +239,10 @@ def _look(d, index, alt, what):
     if not isinstance(people, list) or len(people) != 2:
         raise ContentError(f"{what}: needs two characters")
     p = people[index]
-    body = _rgb(p["body_alt" if alt else "body"], what)
-    accent = _rgb(p["accent"], what)
-    return {"body": body, "belly": _mix(body, (255, 255, 255), 0.45), "accent": accent,
-            "limb": _shade(body, 0.9)}
+    body = kit.rgb(p["body_alt" if alt else "body"], what)
+    accent = kit.rgb(p["accent"], what)
+    return {"body": body, "belly": kit.mix(body, (255, 255, 255), 0.45), "accent": accent,
+            "limb": kit.shade(body, 0.9)}
 
 
 def _place(d, what):
@@ -313,7 +314,7 @@ def _poses(f):
 def _character(d, index, alt, what):
     look = _look(d, index, alt, what)
     thrower_x, commentator_x = _place(d, what)
-    b = _Builder(what)
+    b = kit.Builder(what)
     figure = _Figure(b, look)
     for role, x, facing in (("thrower", thrower_x, 1), ("commentator", commentator_x, -1)):
         table = _poses(facing)

@@ -3,10 +3,12 @@ import os
 import tomllib
 import unittest
 
-from ctool import character_art, screen_art, sprite
-from ctool.errors import ContentError
+from . import character_art
+from .. import screen_sprites
+from ..errors import ContentError
+from ..formats import sprite
 
-SOURCE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content",
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content",
                                        "screens", "screens.toml"))
 NAMES = ("character_first", "character_second", "character_first_alt", "character_second_alt")
 
@@ -18,7 +20,7 @@ class CharacterArtTest(unittest.TestCase):
             cls.defn = tomllib.load(f)
         cls.read = {}
         for name in NAMES:
-            data, check = screen_art.build_screen_sprite(cls.defn, name, "test")
+            data, check = screen_sprites.build_screen_sprite(cls.defn, name, "test")
             check(data)
             cls.read[name] = sprite.read(data, name)
 
@@ -67,15 +69,15 @@ class CharacterArtTest(unittest.TestCase):
         broken = copy.deepcopy(self.defn)
         del broken["characters"]["play_place"]
         with self.assertRaises(ContentError):
-            screen_art.build_screen_sprite(broken, "character_first", "test")
+            screen_sprites.build_screen_sprite(broken, "character_first", "test")
         over = copy.deepcopy(self.defn)
         over["characters"]["play_place"]["commentator"] = 20
         with self.assertRaisesRegex(ContentError, "launcher"):
-            screen_art.build_screen_sprite(over, "character_second", "test")
+            screen_sprites.build_screen_sprite(over, "character_second", "test")
         off = copy.deepcopy(self.defn)
         off["characters"]["play_place"]["thrower"] = -230
         with self.assertRaisesRegex(ContentError, "place"):
-            screen_art.build_screen_sprite(off, "character_first", "test")
+            screen_sprites.build_screen_sprite(off, "character_first", "test")
         spr = copy.deepcopy(self.read["character_first"])
         spr.anims[character_art.THROW_ANIM] = spr.anims[character_art.THROW_ANIM][:1]
         with self.assertRaisesRegex(ContentError, "throw"):

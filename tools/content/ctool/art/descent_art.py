@@ -15,9 +15,9 @@ the sparks and the two flares, and the timings in the game's 40 ms units.
 
 import math
 
-from . import art, images
+from . import images, paint, recipe
+from ..errors import ContentError
 from .drawn import DrawnSprite
-from .errors import ContentError
 
 FIRST_SPARK, FIRST_FLARE, ANIMS = 4, 37, 39
 SPARK_FRAMES, FLARE_FRAMES, BAND_FRAMES, RIM_FRAMES = 6, 10, 4, 8
@@ -25,8 +25,7 @@ SPARK_FRAMES, FLARE_FRAMES, BAND_FRAMES, RIM_FRAMES = 6, 10, 4, 8
 
 def build_descent_edge(defn, what):
     # The source helpers of the board's recipes (board_art lists this recipe among them).
-    from .board_art import _get, _time
-    width = _get(defn, "width", what, int)
+    width = recipe.value(defn, "width", what, int)
     if not 100 <= width <= 480:
         raise ContentError(f"{what}: width {width} outside 100..480")
     rim = images.colour(defn.get("rim", "#c8fbff"), what)
@@ -35,50 +34,50 @@ def build_descent_edge(defn, what):
     flares = [images.colour(c, what) for c in defn.get("flares", ["#ffa040", "#8fe8ff"])]
     if len(flares) != 2:
         raise ContentError(f"{what}: give two flare colours")
-    t_band, t_rim = _time(defn, "band", what), _time(defn, "rim", what)
-    t_spark, t_flare = _time(defn, "spark", what), _time(defn, "flare", what)
+    t_band, t_rim = recipe.timing(defn, "band", what), recipe.timing(defn, "rim", what)
+    t_spark, t_flare = recipe.timing(defn, "spark", what), recipe.timing(defn, "flare", what)
     s = DrawnSprite("descent_edge")
     half = width // 2
 
     def band(k):
         h = 28
-        img = art.canvas(width, h)
+        img = paint.canvas(width, h)
         pulse = 0.75 + 0.25 * math.cos(2 * math.pi * k / BAND_FRAMES)
-        for y in range(h * art.SS):
-            t = y / (h * art.SS)
+        for y in range(h * paint.SS):
+            t = y / (h * paint.SS)
             a = int(200 * pulse * (1 - t) ** 2)
-            img.paste(glow + (a,), (0, y, width * art.SS, y + 1))
-        return (art.reduce(img), -half, 0)
+            img.paste(glow + (a,), (0, y, width * paint.SS, y + 1))
+        return (paint.reduce(img), -half, 0)
 
     def rim_line(k):
         h = 10
-        img = art.canvas(width, h)
-        img = art.line(img, [(2, h / 2), (width - 2, h / 2)], art.mix(glow, rim, 0.5) + (255,), 4.0)
-        img = art.line(img, [(2, h / 2), (width - 2, h / 2)], rim + (255,), 1.6)
+        img = paint.canvas(width, h)
+        img = paint.line(img, [(2, h / 2), (width - 2, h / 2)], paint.mix(glow, rim, 0.5) + (255,), 4.0)
+        img = paint.line(img, [(2, h / 2), (width - 2, h / 2)], rim + (255,), 1.6)
         if k >= 0:
             x = 12 + (width - 24) * k / (RIM_FRAMES - 1)
-            img = art.glow(img, x, h / 2, 18, (255, 255, 255), 2.2)
-            img = art.disc(img, x, h / 2, 2.2, (255, 255, 255, 255))
-        return (art.reduce(img), -half, -h // 2)
+            img = paint.glow(img, x, h / 2, 18, (255, 255, 255), 2.2)
+            img = paint.disc(img, x, h / 2, 2.2, (255, 255, 255, 255))
+        return (paint.reduce(img), -half, -h // 2)
 
     def spark(i):
         t = (i + 0.5) / SPARK_FRAMES
         box = 24
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         fade = (1 - t) ** 0.8
-        img = art.glow(img, box / 2, box / 2, 9, spark_c, 1.6 * fade)
-        img = art.spark(img, box / 2, box / 2, 6.5 * (1 - 0.5 * t), spark_c, 4, 25 * i, alpha=fade)
-        return art.reduce(img)
+        img = paint.glow(img, box / 2, box / 2, 9, spark_c, 1.6 * fade)
+        img = paint.spark(img, box / 2, box / 2, 6.5 * (1 - 0.5 * t), spark_c, 4, 25 * i, alpha=fade)
+        return paint.reduce(img)
 
     def flare(i, colour):
         t = (i + 0.5) / FLARE_FRAMES
         box = 64
-        img = art.canvas(box, box)
+        img = paint.canvas(box, box)
         fade = math.sin(math.pi * t)
         r = 10 + 16 * t
-        img = art.glow(img, box / 2, box / 2, r * 1.6, colour, 2.4 * fade)
-        img = art.disc(img, box / 2, box / 2, r * 0.35, art.lighter(colour, 0.6) + (int(230 * fade),))
-        return art.reduce(img)
+        img = paint.glow(img, box / 2, box / 2, r * 1.6, colour, 2.4 * fade)
+        img = paint.disc(img, box / 2, box / 2, r * 0.35, paint.lighter(colour, 0.6) + (int(230 * fade),))
+        return paint.reduce(img)
 
     s.set_anim(0, [(s.frame([band(k)]), t_band) for k in range(BAND_FRAMES)])
     s.set_anim(1, [(s.frame([band(0)]), t_band)])

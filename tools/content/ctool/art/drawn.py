@@ -12,8 +12,8 @@ and every picture is cropped to its visible pixels first.
 
 from PIL import Image
 
-from . import sprite
-from .errors import ContentError
+from ..errors import ContentError
+from ..formats import sprite
 
 MIN_ALPHA = 8            # pixels fainter than this are left out (the game keeps 16 alpha levels)
 TINT_COLOURS = 48        # palette entries of the grey block that tinted palettes colour

@@ -36,8 +36,8 @@ for definition 1's sprite. Everything is read back the way the game loads it.
 
 import struct
 
-from . import sprite
-from .errors import ContentError
+from ..errors import ContentError
+from ..formats import sprite
 
 GROUP_FIELDS = ("angle", "angle_spread", "gravity", "drag", "speed", "speed_spread",
                 "per_emission", "interval", "slots", "duration", "mode", "x_spread")

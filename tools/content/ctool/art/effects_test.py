@@ -2,8 +2,8 @@ import copy
 import struct
 import unittest
 
-from ctool import effects
-from ctool.errors import ContentError
+from . import effects
+from ..errors import ContentError
 
 _SPRITES = {
     "pictures": {"dot": ["1"], "big": ["11", "11"]},

@@ -30,8 +30,9 @@ n pairs} holding the rest of each bucket.
 
 from PIL import Image, ImageDraw, ImageFont
 
-from . import images, readers, sprite, typed_array
-from .errors import ContentError
+from . import images
+from ..errors import ContentError
+from ..formats import readers, sprite, typed_array
 
 ASCII = "".join(chr(c) for c in range(32, 127))
 FIRST_GLYPH_FRAME = 2

@@ -1,7 +1,8 @@
 import unittest
 
-from ctool import font, sprite
-from ctool.errors import ContentError
+from . import font
+from ..errors import ContentError
+from ..formats import sprite
 
 FONT = {"name": "t", "file": "DejaVuSans-Bold.ttf", "size": 18, "outline": 1, "line_spacing": 3,
         "palette": [{"fill": "#ffffff", "outline": "#000000"},

@@ -27,11 +27,12 @@ and thin rules between the groups of lines, made of filled shapes (the same in b
 
 from PIL import Image, ImageDraw
 
-from . import art, artwork, board_art, images, sprite
+from . import artwork, board_art, images, paint
+from ..errors import ContentError
+from ..formats import sprite
 from .drawn import DrawnSprite
-from .errors import ContentError
 
-SS = art.SS
+SS = paint.SS
 
 
 def _rgb(value, what):
@@ -52,7 +53,7 @@ def _argb(rgb):
 # ---- sprite 56: the field frame with the HUD's pieces ----
 
 def _rounded(w, h, radius, fill=None, outline=None, width=1.0):
-    img = art.canvas(w, h)
+    img = paint.canvas(w, h)
     d = ImageDraw.Draw(img)
     inset = width * SS / 2 if outline else 0
     d.rounded_rectangle([inset, inset, w * SS - 1 - inset, h * SS - 1 - inset], radius=radius * SS,
@@ -64,7 +65,7 @@ def _rounded(w, h, radius, fill=None, outline=None, width=1.0):
 
 def _bar(w, h, low, high):
     """The progress bar's fill: a rounded gradient with a shine along its top."""
-    grad = art.vertical_gradient(w * SS, h * SS, [(0.0, art.lighter(high, 0.35)), (0.5, high),
+    grad = paint.vertical_gradient(w * SS, h * SS, [(0.0, paint.lighter(high, 0.35)), (0.5, high),
                                                   (1.0, low)])
     mask = Image.new("L", grad.size, 0)
     ImageDraw.Draw(mask).rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], radius=(h // 2) * SS,
@@ -77,51 +78,51 @@ def _bar(w, h, low, high):
 
 
 def _target_icon(size, colour):
-    img = art.canvas(size, size)
+    img = paint.canvas(size, size)
     c = size / 2
     for k, r in enumerate((c - 1, c * 0.66, c * 0.33)):
-        img = art.disc(img, c, c, r, (colour if k % 2 == 0 else (245, 245, 245)) + (255,))
-    return art.reduce(img)
+        img = paint.disc(img, c, c, r, (colour if k % 2 == 0 else (245, 245, 245)) + (255,))
+    return paint.reduce(img)
 
 
 def _rows_icon(size, colour):
-    img = art.canvas(size, size)
+    img = paint.canvas(size, size)
     r = size / 7
     for row, n in enumerate((3, 2)):
         for k in range(n):
             cx = size / 2 + (k - (n - 1) / 2) * 2.1 * r
             cy = size * 0.35 + row * 1.9 * r
-            img = art.sphere(img, cx, cy, r, colour, rim=0.5)
-    return art.reduce(img)
+            img = paint.sphere(img, cx, cy, r, colour, rim=0.5)
+    return paint.reduce(img)
 
 
 def _crown_icon(size, colour):
-    img = art.canvas(size, size)
+    img = paint.canvas(size, size)
     s = size
     pts = [(1, s - 3), (1, s * 0.3), (s * 0.3, s * 0.55), (s / 2, s * 0.15), (s * 0.7, s * 0.55),
            (s - 1, s * 0.3), (s - 1, s - 3)]
-    img = art.polygon(img, pts, colour + (255,), outline=art.darker(colour, 0.55) + (255,), width=1.2)
+    img = paint.polygon(img, pts, colour + (255,), outline=paint.darker(colour, 0.55) + (255,), width=1.2)
     for x in (1, s / 2, s - 1):
-        img = art.disc(img, x, s * 0.3 if x != s / 2 else s * 0.15, 1.6, (255, 255, 255, 255))
-    return art.reduce(img)
+        img = paint.disc(img, x, s * 0.3 if x != s / 2 else s * 0.15, 1.6, (255, 255, 255, 255))
+    return paint.reduce(img)
 
 
 def _heart(size, colour):
-    img = art.canvas(size, size)
-    img = art.mark(img, "heart", size / 2, size / 2, size - 3, fill=colour,
-                   outline=art.darker(colour, 0.6), width=1.0)
-    return art.reduce(img)
+    img = paint.canvas(size, size)
+    img = paint.mark(img, "heart", size / 2, size / 2, size - 3, fill=colour,
+                   outline=paint.darker(colour, 0.6), width=1.0)
+    return paint.reduce(img)
 
 
 def _flag_icon(size, colour):
     """A little pennant on a pole: the mark of the level's number (the level maps' flags)."""
-    img = art.canvas(size, size)
+    img = paint.canvas(size, size)
     pole = (220, 220, 230)
-    img = art.line(img, [(size * 0.25, 1.5), (size * 0.25, size - 1)], pole + (255,), 1.6)
+    img = paint.line(img, [(size * 0.25, 1.5), (size * 0.25, size - 1)], pole + (255,), 1.6)
     pts = [(size * 0.3, 2), (size - 1.5, size * 0.3), (size * 0.3, size * 0.6)]
-    img = art.polygon(img, pts, colour + (255,), outline=art.darker(colour, 0.55) + (255,), width=1.0)
-    img = art.disc(img, size * 0.25, 1.8, 1.6, (255, 230, 140, 255))
-    return art.reduce(img)
+    img = paint.polygon(img, pts, colour + (255,), outline=paint.darker(colour, 0.55) + (255,), width=1.0)
+    img = paint.disc(img, size * 0.25, 1.8, 1.6, (255, 230, 140, 255))
+    return paint.reduce(img)
 
 
 SLOT_ICONS = {"flag": _flag_icon}
@@ -173,16 +174,16 @@ def build_hud_frame(defn, what):
     canvas_size = ((bx + bw + 4) * SS, (by + bh + 4) * SS)
     box = board_art.hud_box(canvas_size, (bx, by, bw, bh), _rgb(defn.get("slot_colour", "#0c1530"), what),
                             _rgb(defn.get("trim", "#f0c24a"), what))
-    f_inset = s.frame([(art.reduce(box), 0, 0),
-                       (art.reduce(_rounded(w + 4, h + 4, 8, outline=inset, width=1.6)), x - 2, y - 2)])
+    f_inset = s.frame([(paint.reduce(box), 0, 0),
+                       (paint.reduce(_rounded(w + 4, h + 4, 8, outline=inset, width=1.6)), x - 2, y - 2)])
     _add_slot_icons(s, slots, hud, what)
     f_target = s.frame([(_target_icon(isz, (229, 50, 61)), x + 4, y + 5)])
-    f_bar = s.frame([(art.reduce(_bar(w - 6, h - 8, bar_low, bar_high)), 3, 4)])
+    f_bar = s.frame([(paint.reduce(_bar(w - 6, h - 8, bar_low, bar_high)), 3, 4)])
     f_rows = s.frame([(_rows_icon(isz, (47, 99, 224)), x + 4, y + 5)])
     f_boss = s.frame([(_crown_icon(isz - 4, icon), x + 4, y + 7)])
     heart = h - 8
     f_marker = s.frame([(_heart(heart, marker), -heart // 2, -heart // 2)])
-    f_bright = s.frame([(_heart(heart, art.lighter(marker, 0.55)), -heart // 2, -heart // 2)])
+    f_bright = s.frame([(_heart(heart, paint.lighter(marker, 0.55)), -heart // 2, -heart // 2)])
     if f_bar != 4:
         raise ContentError(f"{what}: the progress bar must be frame 4 (it is {f_bar})")
     flash = hud.get("flash_time", 4)
@@ -211,7 +212,7 @@ def build_dead_line(defn, what):
     s = DrawnSprite("dead line")
     s.tints = [quiet, warning]
     h = 6
-    img = art.canvas(width, h)
+    img = paint.canvas(width, h)
     dr = ImageDraw.Draw(img)
     x = gap // 2
     while x < width:
@@ -219,7 +220,7 @@ def build_dead_line(defn, what):
         dr.rounded_rectangle([x * SS, 1 * SS, x1 * SS - 1, (h - 1) * SS - 1], radius=2 * SS,
                              fill=(150, 150, 150, 255), outline=(90, 90, 90, 255), width=SS // 2)
         x = x1 + gap
-    pic = art.reduce(img)
+    pic = paint.reduce(img)
     s.set_anim(0, [(s.frame([(pic, 0, -h // 2, 0, True)]), 1)])
     return s
 

@@ -3,10 +3,11 @@ import os
 import tomllib
 import unittest
 
-from . import hud_art, sprite
-from .errors import ContentError
+from . import hud_art
+from ..errors import ContentError
+from ..formats import sprite
 
-SPRITES = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "sprites")
+SPRITES = os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content", "sprites")
 
 
 def source(name):

@@ -18,7 +18,7 @@ import os
 
 from PIL import Image, ImageDraw, ImageFont
 
-from .errors import ContentError
+from ..errors import ContentError
 
 SUPERSAMPLE = 2
 FONT_DIRS = ("/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",

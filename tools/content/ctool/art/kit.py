@@ -1,316 +1,283 @@
-"""Drawing helpers for the game's sprite art, shared by every drawn sprite.
+"""The painting kit of the screen sprites: a canvas at twice the final size and its reduction,
+colours and shading, shaded balls, pills, arrows and outlined text, faces, the screen-level
+gradient, and the builder that turns pictures into a sprite's modules, frames and animations.
 
-Everything is painted on an RGBA canvas at SS times the final size and reduced with Pillow's
-LANCZOS filter at the end (`reduce`), which gives smooth, anti-aliased edges. Sizes and
-positions given to the helpers are final pixels unless a name says otherwise; colours are
-(r, g, b) tuples. The look they share: a light from the upper left, glossy spheres with a soft
-rim shadow and a bright highlight, white marks with a dark outline.
+Every picture is painted with Pillow at SCALE times its size and scaled down, so edges and
+shading are smooth; a builder quantizes all the pictures of one sprite together into one palette
+of at most 255 colours (index 0 is the transparent key), cuts pictures larger than one module
+into bands, encodes the sprite with the sprite writer and reads it back before it is accepted.
 """
 
-import math
+from PIL import Image, ImageDraw, ImageFont
 
-from PIL import Image, ImageChops, ImageDraw
+from . import images
+from ..errors import ContentError
+from ..formats import sprite
 
-SS = 4                              # the supersampling factor of every canvas
-LIGHT = (-0.42, -0.62, 0.66)        # direction towards the light (x right, y down, z out)
-
-
-def canvas(w, h):
-    """A transparent canvas for a picture of w x h final pixels (painted at SS times)."""
-    return Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+SCALE = 2
+_ALPHA_CUT = 8
 
 
-def reduce(img):
-    """The final picture: the canvas scaled down by SS with LANCZOS, alpha kept straight."""
-    w, h = img.size[0] // SS, img.size[1] // SS
-    small = img.convert("RGBa").resize((w, h), Image.Resampling.LANCZOS)
-    return small.convert("RGBA")
+def rgb(value, what):
+    if not isinstance(value, str) or len(value) != 7 or value[0] != "#":
+        raise ContentError(f"{what}: colour {value!r} is not #rrggbb")
+    return tuple(int(value[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def shade(rgb, f):
+    return tuple(max(0, min(255, int(c * f))) for c in rgb)
 
 
 def mix(a, b, t):
-    """The colour t of the way from a to b (0..1, clamped)."""
-    t = min(1.0, max(0.0, t))
-    return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
+    return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(3))
 
 
-def darker(rgb, t):
-    """rgb moved t of the way towards black."""
-    return mix(rgb, (0, 0, 0), t)
+def canvas(w, h):
+    return Image.new("RGBA", (w * SCALE, h * SCALE), (0, 0, 0, 0))
 
 
-def lighter(rgb, t):
-    """rgb moved t of the way towards white."""
-    return mix(rgb, (255, 255, 255), t)
+def down(img):
+    return img.resize((img.width // SCALE, img.height // SCALE), Image.LANCZOS)
 
 
-def over(base, top, x=0, y=0):
-    """Alpha-composites top onto base with top's corner at canvas pixel (x, y); returns base."""
-    layer = Image.new("RGBA", base.size, (0, 0, 0, 0))
-    layer.paste(top, (int(x), int(y)))
-    return Image.alpha_composite(base, layer)
+def font(size, what):
+    return ImageFont.truetype(images.find_font("DejaVuSans-Bold.ttf", what), size * SCALE)
 
 
-def _norm(v):
-    n = math.sqrt(sum(c * c for c in v))
-    return tuple(c / n for c in v)
-
-
-def sphere(img, cx, cy, r, rgb, gloss=1.0, alpha=1.0, rim=0.55, shade_fn=None):
-    """Paints a glossy sphere of radius r centred on (cx, cy) (final pixels) onto img and
-    returns the new image: diffuse light from the upper left, a darker rim, a specular spot and
-    a soft glow of reflected light near the bottom. shade_fn(nx, ny) may give the base colour
-    per point (for striped or rainbow spheres); alpha below 1 makes it see-through, clearer in
-    the middle than at the rim. The shading is smooth, so it is worked out at twice the final
-    size and enlarged; only the outline is cut at the full SS."""
-    lo = 2 if r < 30 else 1
-    n = int(math.ceil(2 * r * lo)) + 2
-    shade = Image.new("RGBA", (n, n))
-    px = shade.load()
-    lx, ly, lz = _norm(LIGHT)
-    hx, hy, hz = _norm((lx, ly, lz + 1.0))
-    R = n / 2 - 1
-    br, bg, bb = rgb
-    for j in range(n):
-        ny0 = (j + 0.5 - n / 2) / R
-        for i in range(n):
-            nx, ny = (i + 0.5 - n / 2) / R, ny0
-            d2 = nx * nx + ny * ny
-            if d2 > 0.999:
-                k = math.sqrt(0.999 / d2)
-                nx, ny, d2 = nx * k, ny * k, 0.999
-            nz = math.sqrt(1.0 - d2)
-            if shade_fn:
-                br, bg, bb = shade_fn(nx, ny)
-            diffuse = max(0.0, nx * lx + ny * ly + nz * lz)
-            keep = 1.0 - 0.55 * (1.0 - diffuse)            # shadow away from the light
-            cr, cg, cb = br * keep, bg * keep, bb * keep
-            up = 0.18 * diffuse * diffuse                   # light on the lit side
-            edge = math.sqrt(d2)
-            if edge > 0.72:                                 # the darker rim
-                keep = 1.0 - rim * ((edge - 0.72) / 0.28) ** 2
-            else:
-                keep = 1.0
-            # light bounced up from below: a faint bright crescent at the lower right, and the
-            # specular spot of the light
-            bounce = 0.35 * max(0.0, 0.55 * nx + 0.75 * ny) * max(0.0, edge - 0.55)
-            shine = max(0.0, nx * hx + ny * hy + nz * hz) ** 60
-            out = []
-            for v in (cr, cg, cb):
-                v = v + (255 - v) * up
-                v = v * keep
-                v = v + (255 - v) * bounce
-                v = v + (255 - v) * min(1.0, 1.4 * shine * gloss)
-                out.append(int(v + 0.5))
-            a = 1.0 if alpha >= 1.0 else min(1.0, alpha + 0.6 * edge ** 4 + shine)
-            px[i, j] = (out[0], out[1], out[2], int(round(255 * a)))
-    big = int(round(n * SS / lo))
-    shade = shade.resize((big, big), Image.Resampling.BICUBIC)
-    mask = Image.new("L", shade.size, 0)
-    half = big / 2
-    rr = r * SS
-    ImageDraw.Draw(mask).ellipse([half - rr, half - rr, half + rr, half + rr], fill=255)
-    r_, g_, b_, a_ = shade.split()
-    shade = Image.merge("RGBA", (r_, g_, b_, ImageChops.multiply(a_, mask)))
-    img = over(img, shade, cx * SS - half, cy * SS - half)
-    if gloss > 0:
-        img = highlight(img, cx, cy, r, gloss)
-    return img
-
-
-def highlight(img, cx, cy, r, strength=1.0):
-    """The crisp window reflection of a glossy sphere: a soft white ellipse at the upper left."""
+def ball(img, cx, cy, r, rgb):
+    """A shaded bubble (all in canvas units) with a rim and a highlight."""
     layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
     d = ImageDraw.Draw(layer)
-    steps = 10
-    for k in range(steps):
-        t = k / steps
-        w = r * (0.62 - 0.34 * t) * SS
-        h = r * (0.36 - 0.2 * t) * SS
-        x0 = (cx - r * 0.38) * SS - w / 2
-        y0 = (cy - r * 0.55) * SS - h / 2
-        a = int(255 * strength * (0.05 + 0.085 * k))
-        d.ellipse([x0, y0, x0 + w, y0 + h], fill=(255, 255, 255, min(255, a)))
-    return Image.alpha_composite(img, layer)
+    steps = max(8, int(r))
+    for i in range(steps, 0, -1):
+        t = i / steps
+        colour = mix(shade(rgb, 1.25), shade(rgb, 0.55), t)
+        rr = r * t
+        ox, oy = -r * 0.25 * (1 - t), -r * 0.3 * (1 - t)
+        d.ellipse((cx + ox - rr, cy + oy - rr, cx + ox + rr, cy + oy + rr), fill=colour + (255,))
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), outline=shade(rgb, 0.4) + (255,),
+              width=max(2, int(r * 0.08)))
+    hr = r * 0.28
+    hx, hy = cx - r * 0.38, cy - r * 0.42
+    d.ellipse((hx - hr, hy - hr * 0.7, hx + hr, hy + hr * 0.7), fill=(255, 255, 255, 190))
+    img.alpha_composite(layer)
 
 
-def disc(img, cx, cy, r, rgba):
-    """A flat filled circle (final-pixel centre and radius)."""
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    ImageDraw.Draw(layer).ellipse([(cx - r) * SS, (cy - r) * SS, (cx + r) * SS, (cy + r) * SS],
-                                  fill=rgba)
-    return Image.alpha_composite(img, layer)
-
-
-def ring(img, cx, cy, r, width, rgba):
-    """A circle outline of the given width, centred on the radius r."""
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    ImageDraw.Draw(layer).ellipse([(cx - r) * SS, (cy - r) * SS, (cx + r) * SS, (cy + r) * SS],
-                                  outline=rgba, width=max(1, int(round(width * SS))))
-    return Image.alpha_composite(img, layer)
-
-
-def glow(img, cx, cy, r, rgb, strength=1.0):
-    """A soft round light that fades from the centre to nothing at radius r."""
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    d = ImageDraw.Draw(layer)
-    steps = 16
-    for k in range(steps):
-        t = 1.0 - k / steps
-        rr = r * t * SS
-        a = int(255 * strength * (1.0 - t) ** 1.5 * 0.32)
-        d.ellipse([cx * SS - rr, cy * SS - rr, cx * SS + rr, cy * SS + rr], fill=rgb + (a,))
-    return Image.alpha_composite(img, layer)
-
-
-def star_points(cx, cy, r_out, r_in, n, turn=-90.0):
-    """Corners of an n-pointed star (canvas pixels), the first point towards angle turn."""
-    pts = []
-    for k in range(2 * n):
-        a = math.radians(turn + 180.0 * k / n)
-        rr = r_out if k % 2 == 0 else r_in
-        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
-    return pts
-
-
-def _heart(cx, cy, s):
-    pts = []
-    for k in range(64):
-        t = 2 * math.pi * k / 64
-        x = 16 * math.sin(t) ** 3
-        y = -(13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t))
-        pts.append((cx + x * s / 34, cy + (y + 1.5) * s / 34))
-    return pts
-
-
-def _drop(cx, cy, s):
-    pts = []
-    for k in range(48):
-        t = 2 * math.pi * k / 48
-        x = 0.5 * math.sin(t) * (1 - math.cos(t)) * 0.62
-        y = -math.cos(t) * 0.5
-        pts.append((cx + x * s, cy + (y - 0.04) * s))
-    return pts
-
-
-def glyph_outline(name, cx, cy, size):
-    """The polygon (canvas pixels) of a mark: heart, circle, triangle, star, diamond, square,
-    plus, drop, bolt, arrow_up. size is the mark's height in canvas pixels."""
-    h = size / 2
-    if name == "heart":
-        return _heart(cx, cy, size)
-    if name == "circle":
-        return [(cx + h * 0.9 * math.cos(2 * math.pi * k / 48), cy + h * 0.9 * math.sin(2 * math.pi * k / 48))
-                for k in range(48)]
-    if name == "triangle":
-        return [(cx, cy - h), (cx + h * 1.05, cy + h * 0.8), (cx - h * 1.05, cy + h * 0.8)]
-    if name == "star":
-        return star_points(cx, cy + h * 0.08, h * 1.05, h * 0.45, 5)
-    if name == "diamond":
-        return [(cx, cy - h * 1.05), (cx + h * 0.78, cy), (cx, cy + h * 1.05), (cx - h * 0.78, cy)]
-    if name == "square":
-        q = h * 0.8
-        return [(cx - q, cy - q), (cx + q, cy - q), (cx + q, cy + q), (cx - q, cy + q)]
-    if name == "plus":
-        a, b = h * 0.34, h * 0.95
-        return [(cx - a, cy - b), (cx + a, cy - b), (cx + a, cy - a), (cx + b, cy - a),
-                (cx + b, cy + a), (cx + a, cy + a), (cx + a, cy + b), (cx - a, cy + b),
-                (cx - a, cy + a), (cx - b, cy + a), (cx - b, cy - a), (cx - a, cy - a)]
-    if name == "drop":
-        return _drop(cx, cy, size)
-    if name == "bolt":
-        return [(cx + h * 0.25, cy - h), (cx - h * 0.6, cy + h * 0.15), (cx - h * 0.05, cy + h * 0.15),
-                (cx - h * 0.3, cy + h), (cx + h * 0.6, cy - h * 0.2), (cx + h * 0.05, cy - h * 0.2)]
-    if name == "arrow_up":
-        a = h * 0.3
-        return [(cx, cy - h), (cx + h * 0.8, cy - h * 0.1), (cx + a, cy - h * 0.1), (cx + a, cy + h),
-                (cx - a, cy + h), (cx - a, cy - h * 0.1), (cx - h * 0.8, cy - h * 0.1)]
-    raise ValueError(f"no glyph {name!r}")
-
-
-GLYPHS = ("heart", "circle", "triangle", "star", "diamond", "square", "plus", "drop", "bolt",
-          "arrow_up")
-
-
-def mark(img, name, cx, cy, size, fill=(255, 255, 255), outline=(40, 40, 40), width=1.2,
-         alpha=1.0):
-    """A mark (see glyph_outline) of height size centred on (cx, cy), final pixels: fill with an
-    outline of the given width, and a faint shadow down-right so it reads on any colour."""
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    d = ImageDraw.Draw(layer)
-    w = max(1, int(round(width * SS)))
-    a = int(255 * alpha)
-    shadow = glyph_outline(name, (cx + 0.6) * SS, (cy + 0.8) * SS, size * SS)
-    d.polygon(shadow, fill=(0, 0, 0, a // 3))
-    pts = glyph_outline(name, cx * SS, cy * SS, size * SS)
-    d.polygon(pts, fill=outline + (a,))
-    d.line(pts + [pts[0]], fill=outline + (a,), width=2 * w, joint="curve")
-    inner = glyph_outline(name, cx * SS, cy * SS, size * SS)
-    d.polygon(inner, fill=fill + (a,))
-    return Image.alpha_composite(img, layer)
-
-
-def polygon(img, pts, rgba, outline=None, width=1.0):
-    """A filled polygon given in final pixels, with an optional outline."""
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    d = ImageDraw.Draw(layer)
-    p = [(x * SS, y * SS) for x, y in pts]
-    d.polygon(p, fill=rgba)
-    if outline:
-        d.line(p + [p[0]], fill=outline, width=max(1, int(round(width * SS))), joint="curve")
-    return Image.alpha_composite(img, layer)
-
-
-def line(img, pts, rgba, width):
-    """A polyline through final-pixel points with rounded joints."""
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    d = ImageDraw.Draw(layer)
-    p = [(x * SS, y * SS) for x, y in pts]
-    w = max(1, int(round(width * SS)))
-    d.line(p, fill=rgba, width=w, joint="curve")
-    for x, y in (p[0], p[-1]):
-        d.ellipse([x - w / 2, y - w / 2, x + w / 2, y + w / 2], fill=rgba)
-    return Image.alpha_composite(img, layer)
-
-
-def spark(img, cx, cy, r, rgb, rays=4, turn=0.0, alpha=1.0):
-    """A twinkle: thin bright rays with a white core."""
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    d = ImageDraw.Draw(layer)
-    a = int(255 * alpha)
-    pts = star_points(cx * SS, cy * SS, r * SS, r * SS * 0.18, rays, turn)
-    d.polygon(pts, fill=rgb + (a,))
-    img = Image.alpha_composite(img, layer)
-    return disc(img, cx, cy, r * 0.22, (255, 255, 255, a))
-
-
-def fade(img, alpha):
-    """The picture with its alpha multiplied by alpha (0..1)."""
-    r, g, b, a = img.split()
-    a = a.point(lambda v: int(v * alpha))
-    return Image.merge("RGBA", (r, g, b, a))
-
-
-def cut_circle(img, cx, cy, r):
-    """Keeps only the part of img inside the circle (final pixels)."""
+def pill(img, box, rgb, outline, radius=None):
+    x0, y0, x1, y1 = box
+    radius = radius if radius is not None else (y1 - y0) // 2
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle(box, radius, fill=outline + (255,))
+    inset = max(2, (y1 - y0) // 14)
+    inner = (x0 + inset, y0 + inset, x1 - inset, y1 - inset)
+    h = inner[3] - inner[1]
+    grad = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    gd = ImageDraw.Draw(grad)
+    for i in range(h):
+        t = i / max(1, h - 1)
+        colour = mix(shade(rgb, 1.3), shade(rgb, 0.7), t)
+        gd.line((inner[0], inner[1] + i, inner[2], inner[1] + i), fill=colour + (255,))
     mask = Image.new("L", img.size, 0)
-    ImageDraw.Draw(mask).ellipse([(cx - r) * SS, (cy - r) * SS, (cx + r) * SS, (cy + r) * SS], fill=255)
-    r_, g, b, a = img.split()
-    return Image.merge("RGBA", (r_, g, b, ImageChops.multiply(a, mask)))
+    ImageDraw.Draw(mask).rounded_rectangle(inner, max(1, radius - inset), fill=255)
+    img.paste(grad, (0, 0), mask)
+    gloss = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(gloss).rounded_rectangle(
+        (inner[0] + inset * 2, inner[1] + inset, inner[2] - inset * 2, inner[1] + h * 0.42),
+        max(1, radius // 2), fill=(255, 255, 255, 70))
+    img.alpha_composite(gloss)
 
 
-def vertical_gradient(w, h, stops):
-    """A final-size opaque RGBA picture shaded top to bottom through stops [(t, rgb), ...]."""
-    img = Image.new("RGBA", (w, h))
-    px = img.load()
-    for y in range(h):
-        t = (y + 0.5) / h
-        for k in range(len(stops) - 1):
-            if stops[k][0] <= t <= stops[k + 1][0]:
-                u = (t - stops[k][0]) / max(1e-9, stops[k + 1][0] - stops[k][0])
-                c = mix(stops[k][1], stops[k + 1][1], u)
-                break
-        else:
-            c = stops[-1][1] if t > stops[-1][0] else stops[0][1]
-        for x in range(w):
-            px[x, y] = c + (255,)
-    return img
+def text(img, xy, text, size, fill, outline, what, anchor="mm"):
+    d = ImageDraw.Draw(img)
+    d.text(xy, text, font=font(size, what), fill=fill + (255,), anchor=anchor,
+           stroke_width=max(1, size * SCALE // 12), stroke_fill=outline + (255,))
+
+
+def arrow(img, cx, cy, size, direction, rgb):
+    d = ImageDraw.Draw(img)
+    s = size
+    shapes = {"left": [(cx - s, cy), (cx + s * 0.6, cy - s), (cx + s * 0.6, cy + s)],
+              "right": [(cx + s, cy), (cx - s * 0.6, cy - s), (cx - s * 0.6, cy + s)],
+              "up": [(cx, cy - s), (cx - s, cy + s * 0.6), (cx + s, cy + s * 0.6)]}
+    pts = shapes[direction]
+    d.polygon([(x + 3 * SCALE, y + 3 * SCALE) for x, y in pts], fill=(0, 0, 0, 110))
+    d.polygon(pts, fill=rgb + (255,), outline=shade(rgb, 0.5) + (255,))
+
+
+class Builder:
+    """Modules, frames and animations of one sprite, its pictures quantized together."""
+
+    def __init__(self, what, keep=()):
+        self.what = what
+        self.keep = [tuple(c) for c in keep]   # opaque RGB colours the palette holds exactly
+        self.pictures = []      # (image, module index)
+        self.modules = []
+        self.frames = []
+        self.anims = []
+
+    def picture(self, img, x, y):
+        """Frame modules placing img (RGBA, final size) with its top-left at (x, y)."""
+        img = img.convert("RGBA")
+        bbox = img.getchannel("A").point(lambda a: 255 if a >= _ALPHA_CUT else 0).getbbox()
+        if not bbox:
+            return []
+        img = img.crop(bbox)
+        x, y = x + bbox[0], y + bbox[1]
+        band = max(1, sprite.MAX_MODULE_PIXELS // img.width)
+        placed = []
+        for top in range(0, img.height, band):
+            part = img.crop((0, top, img.width, min(img.height, top + band)))
+            self.pictures.append((part, len(self.modules)))
+            self.modules.append(None)
+            placed.append(sprite.FrameModule(len(self.modules) - 1, x, y + top))
+        return placed
+
+    def rect(self, w, h, argb):
+        self.modules.append(sprite.Module("filled_rect", w, h, colour=argb))
+        return len(self.modules) - 1
+
+    def frame(self, modules, rects=()):
+        self.frames.append(sprite.Frame(list(modules), list(rects)))
+        return len(self.frames) - 1
+
+    def anim(self, frames):
+        """frames: (frame, time in 40 ms units) pairs."""
+        self.anims.append([sprite.AFrame(f, t) for f, t in frames])
+        return len(self.anims) - 1
+
+    def build(self, extra_palettes=()):
+        palette = [sprite.TRANSPARENT]
+        if self.pictures:
+            width = max(p.width for p, _ in self.pictures)
+            height = sum(p.height for p, _ in self.pictures)
+            atlas = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+            y = 0
+            for p, _ in self.pictures:
+                atlas.paste(p, (0, y))
+                y += p.height
+            alpha = atlas.getchannel("A")
+            solid = atlas.copy()
+            solid.putalpha(alpha.point(lambda a: 255 if a >= 250 else a))
+            quant = solid.quantize(colors=255 - len(self.keep), method=Image.Quantize.FASTOCTREE,
+                                   dither=Image.Dither.NONE)
+            raw = quant.getpalette(rawmode="RGBA") or []
+            colours = [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
+            indices = list(quant.getdata())
+            alphas = list(alpha.getdata())
+            # Kept colours take palette slots of their own (after the quantizer's), so that close
+            # shades a picture relies on are not merged into one.
+            if self.keep:
+                kept = {c + (255,): len(colours) + k for k, c in enumerate(self.keep)}
+                colours += [c + (255,) for c in self.keep]
+                for k, rgba in enumerate(solid.getdata()):
+                    slot = kept.get(rgba)
+                    if slot is not None:
+                        indices[k] = slot
+            used = sorted(set(indices))
+            remap = {}
+            for old in used:
+                r, g, b, a = colours[old] if old < len(colours) else (0, 0, 0, 255)
+                if (r, g, b) == (255, 0, 255):
+                    b = 254
+                remap[old] = len(palette)
+                palette.append((max(a, 16) << 24) | (r << 16) | (g << 8) | b)
+            y = 0
+            for p, m in self.pictures:
+                px = []
+                for yy in range(p.height):
+                    row = (y + yy) * width
+                    for xx in range(p.width):
+                        k = row + xx
+                        px.append(0 if alphas[k] < _ALPHA_CUT else remap[indices[k]])
+                self.modules[m] = sprite.Module("image", p.width, p.height, pixels=tuple(px))
+                y += p.height
+            if len(palette) > 256:
+                raise ContentError(f"{self.what}: {len(palette)} colours, more than 256")
+        palettes = [palette] + [[palette[0]] + [f(c) for c in palette[1:]] for f in extra_palettes]
+        spr = sprite.Sprite(self.modules, self.frames, self.anims, palettes,
+                            palette_format=0x8888, pixel_format=0x56F2)
+        data = sprite.encode(spr, self.what)
+        sprite.check_read_back(spr, data, self.what)
+        return spr, data
+
+
+# The screen shows 5 bits of red and blue and 6 of green: a gradient painted in finer steps
+# than that comes out in uneven bands where the steps of the channels fall apart. gradient()
+# paints rows of exact screen levels, so that each step is one level of one channel, the
+# finest the screen can show (a frame holds at most 255 modules, too few for rows of dither).
+_LEVEL_STEP = (8, 4, 8)
+
+
+def _row_colour(rgb):
+    return tuple(min(256 // step - 1, int(c / step + 0.5)) * step for c, step in zip(rgb, _LEVEL_STEP))
+
+
+def gradient(b, w, h, stops, x=0, y=0):
+    """Frame modules filling the w x h box at (x, y) with a vertical gradient through stops,
+    (position 0..1, rgb) pairs in order, as filled rectangles of exact screen levels (no
+    picture: a rectangle costs no pixels). Rows of one colour share one rectangle, and each
+    (height, colour) one module."""
+    if len(stops) < 2 or stops[0][0] != 0 or stops[-1][0] != 1:
+        raise ContentError(f"{b.what}: a gradient runs through stops from 0 to 1")
+
+    def at(v):
+        for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
+            if v <= p1:
+                t = 0 if p1 == p0 else (v - p0) / (p1 - p0)
+                return tuple(c0[i] + (c1[i] - c0[i]) * t for i in range(3))
+        return stops[-1][1]
+
+    rows = [_row_colour(at(r / max(1, h - 1))) for r in range(h)]
+    modules, placed, top = {}, [], 0
+    for r in range(1, h + 1):
+        if r < h and rows[r] == rows[top]:
+            continue
+        key = (r - top, rows[top])
+        if key not in modules:
+            red, green, blue = rows[top]
+            modules[key] = b.rect(w, r - top, 0xFF000000 | red << 16 | green << 8 | blue)
+        placed.append(sprite.FrameModule(modules[key], x, y + top))
+        top = r
+    return placed
+
+
+def grey(argb):
+    a = argb >> 24 & 0xFF
+    r, g, b = argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF
+    v = int((r * 30 + g * 59 + b * 11) / 100 * 0.6)
+    return (a << 24) | (v << 16) | (v << 8) | v
+
+
+def face_features(img, cx, cy, r, mood):
+    """The eyes and the mouth of a face of radius r centred on (cx, cy), on their own."""
+    d = ImageDraw.Draw(img)
+    ex = r * 0.36
+    for sx in (-1, 1):
+        x = cx + sx * ex
+        y = cy - r * 0.12
+        er = r * (0.2 if mood == "surprised" else 0.16)
+        d.ellipse((x - er, y - er * 1.2, x + er, y + er * 1.2), fill=(255, 255, 255, 255),
+                  outline=(30, 30, 30, 255), width=max(2, int(r * 0.03)))
+        pr = er * 0.5
+        d.ellipse((x - pr, y - pr, x + pr, y + pr), fill=(20, 20, 30, 255))
+    my = cy + r * 0.38
+    if mood == "happy":
+        d.arc((cx - r * 0.4, my - r * 0.3, cx + r * 0.4, my + r * 0.2), 10, 170,
+              fill=(60, 20, 20, 255), width=max(3, int(r * 0.07)))
+    elif mood == "talking":
+        d.ellipse((cx - r * 0.2, my - r * 0.12, cx + r * 0.2, my + r * 0.16), fill=(90, 20, 30, 255))
+    else:
+        d.ellipse((cx - r * 0.12, my - r * 0.14, cx + r * 0.12, my + r * 0.14), fill=(90, 20, 30, 255))
+
+
+def head(img, cx, cy, r, body, accent):
+    """A face's ball with the character's mark on the top of its head, without the features."""
+    ball(img, cx, cy, r, body)
+    ball(img, cx + r * 0.45, cy - r * 0.85, r * 0.28, accent)
+
+
+def face(img, cx, cy, r, body, mood, accent):
+    ball(img, cx, cy, r, body)
+    face_features(img, cx, cy, r, mood)
+    # The character's mark on the top of its head.
+    ball(img, cx + r * 0.45, cy - r * 0.85, r * 0.28, accent)

@@ -15,10 +15,10 @@ import random
 
 from PIL import ImageDraw, ImageFilter
 
-from . import sprite
-from .errors import ContentError
-from .screen_art import (SCALE, _Builder, _arrow, _ball, _canvas, _down, _mix, _pill, _rgb,
-                         _shade, _text)
+from . import kit
+from ..errors import ContentError
+from ..formats import sprite
+from .kit import SCALE
 
 DIRS = ("up", "down", "left", "right")
 KINDS = 5
@@ -33,9 +33,9 @@ WORLD_CENTRES = ((320, 590), (394, 470), (298, 470), (378, 340), (286, 342), (21
 def _figure(d, facing, phase, what, size=60, arms_up=False):
     """The map figure (a round bubble creature) facing a direction; phase 0..3 steps its feet.
     Returns (image, x, y): the origin is at its feet."""
-    body = _rgb(d["figure"], what)
-    accent = _rgb(d["figure_accent"], what)
-    img = _canvas(size, size + 8)
+    body = kit.rgb(d["figure"], what)
+    accent = kit.rgb(d["figure_accent"], what)
+    img = kit.canvas(size, size + 8)
     s = SCALE
     c = size * s / 2
     bob = (1 if phase % 2 else 0) * s * 2
@@ -46,14 +46,14 @@ def _figure(d, facing, phase, what, size=60, arms_up=False):
     for side, off in ((-1, step), (1, -step)):
         fx = c + side * 9 * s + (off if facing in ("left", "right") else 0)
         fy = (size + 2) * s - (abs(off) // 2 if facing in ("up", "down") and side * off > 0 else 0)
-        dr.ellipse((fx - 7 * s, fy - 5 * s, fx + 7 * s, fy + 3 * s), fill=_shade(accent, 0.8) + (255,),
-                   outline=_shade(accent, 0.4) + (255,), width=s)
+        dr.ellipse((fx - 7 * s, fy - 5 * s, fx + 7 * s, fy + 3 * s), fill=kit.shade(accent, 0.8) + (255,),
+                   outline=kit.shade(accent, 0.4) + (255,), width=s)
     r = size * 0.36 * s
     cy = (size - 2) * s - r - bob
-    _ball(img, c, cy, r, body)
+    kit.ball(img, c, cy, r, body)
     if arms_up:
         for side in (-1, 1):
-            dr.line((c + side * r * 0.8, cy, c + side * r * 1.3, cy - r * 0.9), fill=_shade(body, 0.7) + (255,),
+            dr.line((c + side * r * 0.8, cy, c + side * r * 1.3, cy - r * 0.9), fill=kit.shade(body, 0.7) + (255,),
                     width=4 * s)
             dr.ellipse((c + side * r * 1.3 - 4 * s, cy - r * 0.9 - 4 * s, c + side * r * 1.3 + 4 * s,
                         cy - r * 0.9 + 4 * s), fill=body + (255,))
@@ -71,91 +71,91 @@ def _figure(d, facing, phase, what, size=60, arms_up=False):
                        fill=(20, 20, 30, 255))
     cap_dx = {"up": 0, "down": 0, "left": r * 0.25, "right": -r * 0.25}[facing]
     dr.chord((c - r * 0.75 + cap_dx, cy - r * 1.08, c + r * 0.75 + cap_dx, cy - r * 0.1), 180, 360,
-             fill=accent + (255,), outline=_shade(accent, 0.5) + (255,), width=s)
-    _ball(img, c + cap_dx, cy - r * 1.02, r * 0.2, _shade(accent, 1.3))
-    return _down(img), -size // 2, -size
+             fill=accent + (255,), outline=kit.shade(accent, 0.5) + (255,), width=s)
+    kit.ball(img, c + cap_dx, cy - r * 1.02, r * 0.2, kit.shade(accent, 1.3))
+    return kit.down(img), -size // 2, -size
 
 
 # ---- sprite slot 9 ----
 
 def _node_bubble(colour, scale, glow, what):
     size = 64
-    img = _canvas(size, size)
+    img = kit.canvas(size, size)
     c = size * SCALE / 2
     if glow:
-        halo = _canvas(size, size)
+        halo = kit.canvas(size, size)
         ImageDraw.Draw(halo).ellipse((c - 28 * SCALE, c - 28 * SCALE, c + 28 * SCALE, c + 28 * SCALE),
-                                     fill=_shade(colour, 1.5) + (150,))
+                                     fill=kit.shade(colour, 1.5) + (150,))
         img.alpha_composite(halo.filter(ImageFilter.GaussianBlur(5 * SCALE)))
-    _ball(img, c, c, 17 * SCALE * scale, colour)
-    return _down(img)
+    kit.ball(img, c, c, 17 * SCALE * scale, colour)
+    return kit.down(img)
 
 
 def _plate(rim, top, what):
     """A node's round stone plate (origin at its centre): rim and face colours."""
     w, h = 76, 44
-    img = _canvas(w, h)
+    img = kit.canvas(w, h)
     s = SCALE
     dr = ImageDraw.Draw(img)
-    dr.ellipse((2 * s, 8 * s, (w - 2) * s, (h - 1) * s), fill=_shade(rim, 0.45) + (255,))
+    dr.ellipse((2 * s, 8 * s, (w - 2) * s, (h - 1) * s), fill=kit.shade(rim, 0.45) + (255,))
     dr.ellipse((2 * s, 2 * s, (w - 2) * s, (h - 7) * s), fill=rim + (255,))
     dr.ellipse((9 * s, 6 * s, (w - 9) * s, (h - 11) * s), fill=top + (255,))
     dr.ellipse((16 * s, 8 * s, (w - 30) * s, 16 * s), fill=(255, 255, 255, 70))
-    return _down(img), -w // 2, -h // 2 + 4
+    return kit.down(img), -w // 2, -h // 2 + 4
 
 
 def _panel(colour, symbol, pressed, what):
     """The play panel: a round 110 px button with a symbol; rectangle 0 its box."""
     size = 120
-    img = _canvas(size, size)
+    img = kit.canvas(size, size)
     s = SCALE
     c = size * s / 2
     dr = ImageDraw.Draw(img)
     dr.ellipse((c - 55 * s + 3 * s, c - 55 * s + 6 * s, c + 55 * s + 3 * s, c + 55 * s + 6 * s), fill=(0, 0, 0, 110))
     lift = 4 * s if pressed else 0
-    face = _shade(colour, 0.75) if pressed else colour
+    face = kit.shade(colour, 0.75) if pressed else colour
     dr.ellipse((c - 55 * s, c - 55 * s + lift, c + 55 * s, c + 55 * s + lift), fill=(250, 240, 210, 255))
-    _ball(img, c, c + lift, 48 * s, face)
+    kit.ball(img, c, c + lift, 48 * s, face)
     white = (255, 255, 255, 255)
     if symbol == "play":
         dr.polygon([(c - 14 * s, c - 24 * s + lift), (c - 14 * s, c + 24 * s + lift), (c + 24 * s, c + lift)],
-                   fill=white, outline=_shade(colour, 0.4) + (255,))
+                   fill=white, outline=kit.shade(colour, 0.4) + (255,))
     else:  # a house: the way to the camp
         dr.polygon([(c - 26 * s, c - 2 * s + lift), (c, c - 26 * s + lift), (c + 26 * s, c - 2 * s + lift)], fill=white)
         dr.rectangle((c - 18 * s, c - 4 * s + lift, c + 18 * s, c + 22 * s + lift), fill=white)
-        dr.rectangle((c - 6 * s, c + 6 * s + lift, c + 6 * s, c + 22 * s + lift), fill=_shade(colour, 0.5) + (255,))
-    return _down(img), -size // 2, -size // 2
+        dr.rectangle((c - 6 * s, c + 6 * s + lift, c + 6 * s, c + 22 * s + lift), fill=kit.shade(colour, 0.5) + (255,))
+    return kit.down(img), -size // 2, -size // 2
 
 
 def _locked_cell(colour, what):
     """A locked cell of the level grid: a grey card with a lock (origin at its centre)."""
     w, h = 74, 94
-    img = _canvas(w, h)
+    img = kit.canvas(w, h)
     s = SCALE
     dr = ImageDraw.Draw(img)
     dr.rounded_rectangle((0, 0, w * s - 1, h * s - 1), 10 * s, fill=(90, 96, 110, 255), outline=(30, 34, 44, 255),
                          width=2 * s)
     c = w * s / 2
-    dr.rounded_rectangle((c - 16 * s, 44 * s, c + 16 * s, 70 * s), 4 * s, fill=_shade(colour, 0.6) + (255,))
-    dr.arc((c - 11 * s, 26 * s, c + 11 * s, 54 * s), 180, 360, fill=_shade(colour, 0.6) + (255,), width=5 * s)
-    return _down(img), -w // 2, -h // 2
+    dr.rounded_rectangle((c - 16 * s, 44 * s, c + 16 * s, 70 * s), 4 * s, fill=kit.shade(colour, 0.6) + (255,))
+    dr.arc((c - 11 * s, 26 * s, c + 11 * s, 54 * s), 180, 360, fill=kit.shade(colour, 0.6) + (255,), width=5 * s)
+    return kit.down(img), -w // 2, -h // 2
 
 
 def _signpost(d, what):
     """Node 0, the way to the camp: a signpost by a little tent."""
     w, h = 80, 80
-    img = _canvas(w, h)
+    img = kit.canvas(w, h)
     s = SCALE
     dr = ImageDraw.Draw(img)
-    tent = _rgb(d["tent"], what)
+    tent = kit.rgb(d["tent"], what)
     dr.polygon([(8 * s, 66 * s), (34 * s, 22 * s), (60 * s, 66 * s)], fill=tent + (255,),
-               outline=_shade(tent, 0.5) + (255,))
-    dr.polygon([(28 * s, 66 * s), (34 * s, 44 * s), (40 * s, 66 * s)], fill=_shade(tent, 0.4) + (255,))
+               outline=kit.shade(tent, 0.5) + (255,))
+    dr.polygon([(28 * s, 66 * s), (34 * s, 44 * s), (40 * s, 66 * s)], fill=kit.shade(tent, 0.4) + (255,))
     wood = (150, 100, 50)
     dr.rectangle((62 * s, 30 * s, 66 * s, 70 * s), fill=wood + (255,))
     dr.polygon([(50 * s, 30 * s), (76 * s, 30 * s), (79 * s, 36 * s), (76 * s, 42 * s), (50 * s, 42 * s)],
-               fill=_shade(wood, 1.3) + (255,), outline=_shade(wood, 0.5) + (255,))
-    return _down(img), -w // 2, -h + 14
+               fill=kit.shade(wood, 1.3) + (255,), outline=kit.shade(wood, 0.5) + (255,))
+    return kit.down(img), -w // 2, -h + 14
 
 
 def map_marks(d, what):
@@ -167,19 +167,19 @@ def map_marks(d, what):
     pressed; 73 and 74 a dot appearing on a vertical and on a level path. Frames 47 the plate of
     a node not finished, 48 to 50 the plates of grades 0 to 2 (48 also node 0's), 55 and 59 the
     dots of level and vertical paths. The animations no screen names show the marker."""
-    b = _Builder(what)
+    b = kit.Builder(what)
     fixed = {}
-    kinds = [_rgb(c, what) for c in d["kinds"]]
+    kinds = [kit.rgb(c, what) for c in d["kinds"]]
     if len(kinds) != KINDS:
         raise ContentError(f"{what}: needs {KINDS} node colours")
     # The loading marker, as the splash's marker.
-    marker = _rgb(d["marker"], what)
+    marker = kit.rgb(d["marker"], what)
     marker_frames = []
     msize = 40
     for k in range(8):
-        img = _canvas(msize, msize)
+        img = kit.canvas(msize, msize)
         c = msize * SCALE / 2
-        _ball(img, c, c, 15 * SCALE, marker)
+        kit.ball(img, c, c, 15 * SCALE, marker)
         a = k * math.pi / 4
         dr = ImageDraw.Draw(img)
         for j in range(3):
@@ -187,28 +187,28 @@ def map_marks(d, what):
             sx, sy = c + math.cos(t) * 17 * SCALE, c + math.sin(t) * 17 * SCALE
             rr = (4 - j) * SCALE
             dr.ellipse((sx - rr, sy - rr, sx + rr, sy + rr), fill=(255, 255, 255, 230 - 60 * j))
-        marker_frames.append(b.picture(_down(img), -msize // 2, -msize // 2))
+        marker_frames.append(b.picture(kit.down(img), -msize // 2, -msize // 2))
     # Fixed frames: plates and dots.
-    locked = _rgb(d["plate_locked"], what)
-    done = _rgb(d["plate_done"], what)
-    rims = [_rgb(d["plate_done"], what), _rgb(d["rim_silver"], what), _rgb(d["rim_gold"], what)]
-    img, x, y = _plate(_shade(locked, 0.8), locked, what)
+    locked = kit.rgb(d["plate_locked"], what)
+    done = kit.rgb(d["plate_done"], what)
+    rims = [kit.rgb(d["plate_done"], what), kit.rgb(d["rim_silver"], what), kit.rgb(d["rim_gold"], what)]
+    img, x, y = _plate(kit.shade(locked, 0.8), locked, what)
     fixed[47] = b.picture(img, x, y)
     for g in range(3):
         img, x, y = _plate(rims[g], done, what)
         fixed[48 + g] = b.picture(img, x, y)
-    dot_rgb = _rgb(d["dot"], what)
+    dot_rgb = kit.rgb(d["dot"], what)
 
     def dot_picture(r, horizontal):
         size = 14
-        im = _canvas(size, size)
+        im = kit.canvas(size, size)
         c = size * SCALE / 2
         dr = ImageDraw.Draw(im)
         rx, ry = (r * 1.2, r) if horizontal else (r, r * 1.2)
         dr.ellipse((c - rx * SCALE - SCALE, c - ry * SCALE - SCALE, c + rx * SCALE + SCALE, c + ry * SCALE + SCALE),
-                   fill=_shade(dot_rgb, 0.35) + (220,))
+                   fill=kit.shade(dot_rgb, 0.35) + (220,))
         dr.ellipse((c - rx * SCALE, c - ry * SCALE, c + rx * SCALE, c + ry * SCALE), fill=dot_rgb + (255,))
-        return b.picture(_down(im), -size // 2, -size // 2)
+        return b.picture(kit.down(im), -size // 2, -size // 2)
 
     fixed[55] = dot_picture(3.2, True)
     fixed[59] = dot_picture(3.2, False)
@@ -229,7 +229,7 @@ def map_marks(d, what):
     img, x, y = _signpost(d, what)
     add(("signpost",), b.picture(img, x, y))
     for pressed in (False, True):
-        img, x, y = _panel(_rgb(d["camp_panel"], what), "camp", pressed, what)
+        img, x, y = _panel(kit.rgb(d["camp_panel"], what), "camp", pressed, what)
         add(("camp_panel", pressed), b.picture(img, x, y))
     for k, colour in enumerate(kinds):
         for j, (scale, glow, lift) in enumerate(((1.0, False, 0), (1.0, False, -3), (0.85, False, 0),
@@ -308,7 +308,7 @@ def _figure_frames_modules(b, d, what, size=60, arms_up=False):
 def map_held(d, what):
     """Sprite slot 62: the figure held by the pen on the level map, arms up, facing up, down,
     left, right (animations 0 to 3; origin at its feet)."""
-    b = _Builder(what)
+    b = kit.Builder(what)
     mods = _figure_frames_modules(b, d, what, 60, arms_up=True)
     frames = {key: b.frame(m) for key, m in mods.items()}
     for facing in DIRS:
@@ -321,12 +321,12 @@ def map_held(d, what):
 def _landscape(w, h, theme, d, what, seed):
     """A map background w x h (final pixels): grass, a winding river, woods, hills, flowers."""
     rnd = random.Random(seed)
-    ground_a = _rgb(theme["ground"], what)
-    ground_b = _rgb(theme["ground_far"], what)
-    water = _rgb(theme["water"], what)
-    tree = _rgb(theme["tree"], what)
-    rock = _rgb(theme["rock"], what)
-    flower = [_rgb(c, what) for c in theme["flowers"]]
+    ground_a = kit.rgb(theme["ground"], what)
+    ground_b = kit.rgb(theme["ground_far"], what)
+    water = kit.rgb(theme["water"], what)
+    tree = kit.rgb(theme["tree"], what)
+    rock = kit.rgb(theme["rock"], what)
+    flower = [kit.rgb(c, what) for c in theme["flowers"]]
     s = 1  # painted at final size: the pages are large
     from PIL import Image
     img = Image.new("RGBA", (w, h), ground_a + (255,))
@@ -336,15 +336,15 @@ def _landscape(w, h, theme, d, what, seed):
         t = i / (bands - 1)
         if w >= h:
             x0 = int(w * i / bands)
-            dr.rectangle((x0, 0, int(w * (i + 1) / bands), h), fill=_mix(ground_b, ground_a, abs(0.5 - t) * 2) + (255,))
+            dr.rectangle((x0, 0, int(w * (i + 1) / bands), h), fill=kit.mix(ground_b, ground_a, abs(0.5 - t) * 2) + (255,))
         else:
             y0 = int(h * i / bands)
-            dr.rectangle((0, y0, w, int(h * (i + 1) / bands)), fill=_mix(ground_b, ground_a, t) + (255,))
+            dr.rectangle((0, y0, w, int(h * (i + 1) / bands)), fill=kit.mix(ground_b, ground_a, t) + (255,))
     # Soft patches of lighter and darker grass.
     for _ in range((w * h) // 9000):
         x, y, r = rnd.randrange(w), rnd.randrange(h), rnd.randrange(20, 60)
         f = rnd.choice((0.9, 1.08))
-        dr.ellipse((x - r, y - r * 0.6, x + r, y + r * 0.6), fill=_shade(ground_a, f) + (255,))
+        dr.ellipse((x - r, y - r * 0.6, x + r, y + r * 0.6), fill=kit.shade(ground_a, f) + (255,))
     # A river winding across the long side.
     pts = []
     long_side = max(w, h)
@@ -354,14 +354,14 @@ def _landscape(w, h, theme, d, what, seed):
             pts.append((k, h * 0.5 + wave))
         else:
             pts.append((w * 0.5 + wave, k))
-    dr.line(pts, fill=_shade(water, 0.7) + (255,), width=34, joint="curve")
+    dr.line(pts, fill=kit.shade(water, 0.7) + (255,), width=34, joint="curve")
     dr.line(pts, fill=water + (255,), width=26, joint="curve")
-    dr.line([(x + 4, y - 3) for x, y in pts], fill=_shade(water, 1.35) + (255,), width=4, joint="curve")
+    dr.line([(x + 4, y - 3) for x, y in pts], fill=kit.shade(water, 1.35) + (255,), width=4, joint="curve")
     # Rocks, trees and flowers scattered, trees in clumps.
     for _ in range((w * h) // 26000):
         x, y = rnd.randrange(w), rnd.randrange(h)
         r = rnd.randrange(7, 14)
-        dr.ellipse((x - r, y - r * 0.7, x + r, y + r * 0.7), fill=_shade(rock, 0.6) + (255,))
+        dr.ellipse((x - r, y - r * 0.7, x + r, y + r * 0.7), fill=kit.shade(rock, 0.6) + (255,))
         dr.ellipse((x - r + 2, y - r * 0.7 - 2, x + r - 2, y + r * 0.5 - 2), fill=rock + (255,))
     for _ in range((w * h) // 40000):
         cx, cy = rnd.randrange(w), rnd.randrange(h)
@@ -370,9 +370,9 @@ def _landscape(w, h, theme, d, what, seed):
             r = rnd.randrange(14, 24)
             dr.ellipse((x - r * 0.9, y + r * 0.5, x + r * 0.9, y + r * 0.9), fill=(0, 0, 0, 255))
             dr.rectangle((x - 3, y, x + 3, y + r), fill=(110, 70, 40, 255))
-            dr.ellipse((x - r, y - r * 1.4, x + r, y + r * 0.4), fill=_shade(tree, 0.7) + (255,))
+            dr.ellipse((x - r, y - r * 1.4, x + r, y + r * 0.4), fill=kit.shade(tree, 0.7) + (255,))
             dr.ellipse((x - r * 0.8, y - r * 1.35, x + r * 0.6, y + r * 0.1), fill=tree + (255,))
-            dr.ellipse((x - r * 0.5, y - r * 1.2, x, y - r * 0.6), fill=_shade(tree, 1.3) + (255,))
+            dr.ellipse((x - r * 0.5, y - r * 1.2, x, y - r * 0.6), fill=kit.shade(tree, 1.3) + (255,))
     for _ in range((w * h) // 3000):
         x, y = rnd.randrange(w), rnd.randrange(h)
         c = rnd.choice(flower)
@@ -385,7 +385,7 @@ def _pages(d, theme_names, wide, what):
     pages = 2
     w, h = (480 * pages, 800) if wide else (480, 800 * pages)
     themes = [d["themes"][n] for n in theme_names]
-    b = _Builder(what)
+    b = kit.Builder(what)
     big = _landscape(w, h, themes[0], d, what, 7 if wide else 3)
     for p in range(pages):
         box = (480 * p, 0, 480 * (p + 1), 800) if wide else (0, 800 * p, 480, 800 * (p + 1))
@@ -395,7 +395,7 @@ def _pages(d, theme_names, wide, what):
     base = themes[0]
 
     def recolour(theme):
-        pairs = [(_rgb(base[k], what), _rgb(theme[k], what)) for k in ("ground", "ground_far", "water", "tree")]
+        pairs = [(kit.rgb(base[k], what), kit.rgb(theme[k], what)) for k in ("ground", "ground_far", "water", "tree")]
 
         def f(argb):
             a = argb >> 24 & 0xFF
@@ -425,7 +425,7 @@ _BAYER4 = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
 
 
 def _sea_shades(top, bottom, shades=8):
-    return [_mix(top, bottom, k / (shades - 1)) for k in range(shades)]
+    return [kit.mix(top, bottom, k / (shades - 1)) for k in range(shades)]
 
 
 def _sea_gradient(top, bottom, w, h):
@@ -455,26 +455,26 @@ def world_map(d, what):
     w + 1 drawn (w + 20, once); 27 to 34 the paths reached when the highest world is h (h + 27);
     frame 78 the mark of another world's island pressed."""
     from PIL import Image
-    sea_a, sea_b = _rgb(d["sea"], what), _rgb(d["sea_deep"], what)
-    b = _Builder(what, keep=_sea_shades(sea_b, sea_a))
-    sand, grass = _rgb(d["sand"], what), _rgb(d["island"], what)
-    worlds = [_rgb(c, what) for c in d["worlds"]]
+    sea_a, sea_b = kit.rgb(d["sea"], what), kit.rgb(d["sea_deep"], what)
+    b = kit.Builder(what, keep=_sea_shades(sea_b, sea_a))
+    sand, grass = kit.rgb(d["sand"], what), kit.rgb(d["island"], what)
+    worlds = [kit.rgb(c, what) for c in d["worlds"]]
     sea = _sea_gradient(sea_b, sea_a, 480, 800)
     dr = ImageDraw.Draw(sea)
     rnd = random.Random(5)
     for _ in range(90):
         x, y = rnd.randrange(480), rnd.randrange(800)
-        dr.arc((x - 10, y - 4, x + 10, y + 4), 200, 340, fill=_shade(sea_a, 1.25) + (255,), width=2)
-    big = _canvas(480, 800)
+        dr.arc((x - 10, y - 4, x + 10, y + 4), 200, 340, fill=kit.shade(sea_a, 1.25) + (255,), width=2)
+    big = kit.canvas(480, 800)
     bd = ImageDraw.Draw(big)
     s = SCALE
     for (cx, cy), colour in zip(WORLD_CENTRES, worlds):
         bd.ellipse(((cx - 46) * s, (cy - 28) * s, (cx + 46) * s, (cy + 30) * s), fill=sand + (255,))
         bd.ellipse(((cx - 38) * s, (cy - 24) * s, (cx + 38) * s, (cy + 20) * s), fill=grass + (255,))
-        _ball(big, cx * s, (cy - 8) * s, 14 * s, colour)
-    sea.alpha_composite(_down(big))
+        kit.ball(big, cx * s, (cy - 8) * s, 14 * s, colour)
+    sea.alpha_composite(kit.down(big))
     # A compass rose in the corner.
-    comp = _canvas(90, 90)
+    comp = kit.canvas(90, 90)
     cd = ImageDraw.Draw(comp)
     c = 45 * s
     cd.ellipse((c - 40 * s, c - 40 * s, c + 40 * s, c + 40 * s), outline=(240, 230, 200, 255), width=3 * s)
@@ -483,27 +483,27 @@ def world_map(d, what):
         cd.polygon([(c + math.cos(t) * 38 * s, c + math.sin(t) * 38 * s),
                     (c + math.cos(t + 0.4) * 10 * s, c + math.sin(t + 0.4) * 10 * s),
                     (c + math.cos(t - 0.4) * 10 * s, c + math.sin(t - 0.4) * 10 * s)], fill=(240, 230, 200, 255))
-    sea.alpha_composite(_down(comp), (376, 700))
+    sea.alpha_composite(kit.down(comp), (376, 700))
     rects = [(cx - 40, cy - 44, 80, 80) for cx, cy in WORLD_CENTRES]
     rects += [(cx, cy + 10, 1, 1) for cx, cy in WORLD_CENTRES]
     frames = {}
     frames[0] = (b.picture(sea, 0, 0), rects)
     # The ring over the current world: three frames of a pulse, origin at the rectangle's corner.
     ring_frames = []
-    gold = _rgb(d["ring"], what)
+    gold = kit.rgb(d["ring"], what)
     for k, r in enumerate((30, 33, 36)):
-        im = _canvas(80, 80)
+        im = kit.canvas(80, 80)
         idr = ImageDraw.Draw(im)
         idr.ellipse(((40 - r) * s, (40 - r) * s, (40 + r) * s, (40 + r) * s), outline=gold + (255,), width=4 * s)
-        ring_frames.append(b.picture(_down(im), 0, 0))
+        ring_frames.append(b.picture(kit.down(im), 0, 0))
     # The figure.
     fig = _figure_frames_modules(b, d, what, 48)
     held = _figure_frames_modules(b, d, what, 48, arms_up=True)
     # Path dots between the worlds.
-    dot = _canvas(10, 10)
-    ImageDraw.Draw(dot).ellipse((1 * s, 1 * s, 9 * s, 9 * s), fill=_rgb(d["path"], what) + (255,),
+    dot = kit.canvas(10, 10)
+    ImageDraw.Draw(dot).ellipse((1 * s, 1 * s, 9 * s, 9 * s), fill=kit.rgb(d["path"], what) + (255,),
                                 outline=(60, 40, 20, 255), width=s)
-    dot_mods = b.picture(_down(dot), -5, -5)
+    dot_mods = b.picture(kit.down(dot), -5, -5)
 
     def segment(w, part=1.0):
         (x0, y0), (x1, y1) = WORLD_CENTRES[w], WORLD_CENTRES[w + 1]
@@ -514,9 +514,9 @@ def world_map(d, what):
             out += [sprite.FrameModule(fm.module, int(x0 + (x1 - x0) * t) + fm.x, int(y0 + (y1 - y0) * t) + fm.y)
                     for fm in dot_mods]
         return out
-    pressed = _canvas(32, 32)
+    pressed = kit.canvas(32, 32)
     ImageDraw.Draw(pressed).ellipse((0, 0, 32 * s - 1, 32 * s - 1), fill=(255, 240, 160, 200))
-    pressed_mods = b.picture(_down(pressed), 0, 0)
+    pressed_mods = b.picture(kit.down(pressed), 0, 0)
     # Frame numbers: 0 the sea, then the rest in order, 78 the pressed mark.
     order = []
     order += [("ring", k) for k in range(3)]
@@ -568,22 +568,22 @@ def choice_frame(d, what):
     """Sprite slot 14: animation 0 the choice grid's cursor (a glowing ring round the cell,
     origin at the cell's centre); animation 3 frame 0 carries in its rectangle 0 the size of the
     frame drawn round each cell (170 x 170)."""
-    b = _Builder(what)
-    glow = _rgb(d["cursor"], what)
+    b = kit.Builder(what)
+    glow = kit.rgb(d["cursor"], what)
     frames = []
     for k, a in enumerate((150, 210)):
-        im = _canvas(196, 196)
-        halo = _canvas(196, 196)
+        im = kit.canvas(196, 196)
+        halo = kit.canvas(196, 196)
         ImageDraw.Draw(halo).rounded_rectangle((6 * SCALE, 6 * SCALE, 190 * SCALE, 190 * SCALE), 24 * SCALE,
-                                               outline=_shade(glow, 1.4) + (a,), width=10 * SCALE)
+                                               outline=kit.shade(glow, 1.4) + (a,), width=10 * SCALE)
         im.alpha_composite(halo.filter(ImageFilter.GaussianBlur(3 * SCALE)))
         ImageDraw.Draw(im).rounded_rectangle((8 * SCALE, 8 * SCALE, 188 * SCALE, 188 * SCALE), 22 * SCALE,
                                              outline=glow + (255,), width=4 * SCALE)
-        frames.append(b.frame(b.picture(_down(im), -98, -98)))
-    outline = _canvas(170, 170)
+        frames.append(b.frame(b.picture(kit.down(im), -98, -98)))
+    outline = kit.canvas(170, 170)
     ImageDraw.Draw(outline).rounded_rectangle((0, 0, 170 * SCALE - 1, 170 * SCALE - 1), 16 * SCALE,
                                               outline=(255, 255, 255, 60), width=2 * SCALE)
-    cell = b.frame(b.picture(_down(outline), -85, -85), [(-85, -85, 170, 170)])
+    cell = b.frame(b.picture(kit.down(outline), -85, -85), [(-85, -85, 170, 170)])
     b.anim([(frames[0], 6), (frames[1], 6)])
     b.anim([(frames[0], 1)])
     b.anim([(frames[0], 1)])
@@ -596,55 +596,55 @@ def hub(d, what):
     characters, a book stand, a chart board, a chest and a trophy shelf where the hub's five
     spots are."""
     from PIL import Image
-    b = _Builder(what)
-    wall, floor = _rgb(d["wall"], what), _rgb(d["floor"], what)
+    b = kit.Builder(what)
+    wall, floor = kit.rgb(d["wall"], what), kit.rgb(d["floor"], what)
     img = Image.new("RGBA", (480, 800), wall + (255,))
     dr = ImageDraw.Draw(img)
     for y in range(0, 520, 8):
-        dr.rectangle((0, y, 480, y + 8), fill=_mix(_shade(wall, 0.7), wall, y / 520) + (255,))
+        dr.rectangle((0, y, 480, y + 8), fill=kit.mix(kit.shade(wall, 0.7), wall, y / 520) + (255,))
     for x in range(0, 480, 60):
-        dr.line((x, 0, x, 520), fill=_shade(wall, 0.8) + (255,), width=3)
+        dr.line((x, 0, x, 520), fill=kit.shade(wall, 0.8) + (255,), width=3)
     for y in range(520, 800, 40):
-        dr.rectangle((0, y, 480, y + 40), fill=_shade(floor, 1.0 - (y - 520) / 1400) + (255,))
-        dr.line((0, y, 480, y), fill=_shade(floor, 0.6) + (255,), width=2)
-    big = _canvas(480, 800)
+        dr.rectangle((0, y, 480, y + 40), fill=kit.shade(floor, 1.0 - (y - 520) / 1400) + (255,))
+        dr.line((0, y, 480, y), fill=kit.shade(floor, 0.6) + (255,), width=2)
+    big = kit.canvas(480, 800)
     bd = ImageDraw.Draw(big)
     s = SCALE
     wood = (150, 96, 52)
     # Spot 0 (360, 230, 100, 220): the characters' wardrobe with a mirror.
-    bd.rounded_rectangle((362 * s, 232 * s, 458 * s, 448 * s), 10 * s, fill=wood + (255,), outline=_shade(wood, 0.5) + (255,),
+    bd.rounded_rectangle((362 * s, 232 * s, 458 * s, 448 * s), 10 * s, fill=wood + (255,), outline=kit.shade(wood, 0.5) + (255,),
                          width=3 * s)
     bd.ellipse((376 * s, 250 * s, 444 * s, 340 * s), fill=(190, 220, 240, 255), outline=(240, 210, 120, 255), width=4 * s)
-    _ball(big, 410 * s, 300 * s, 20 * s, _rgb(d["accent"], what))
+    kit.ball(big, 410 * s, 300 * s, 20 * s, kit.rgb(d["accent"], what))
     # Spot 1 (0, 396, 116, 150): the book stand.
-    bd.rectangle((20 * s, 470 * s, 96 * s, 544 * s), fill=_shade(wood, 0.8) + (255,))
+    bd.rectangle((20 * s, 470 * s, 96 * s, 544 * s), fill=kit.shade(wood, 0.8) + (255,))
     bd.polygon([(8 * s, 470 * s), (58 * s, 430 * s), (108 * s, 470 * s)], fill=(240, 236, 220, 255),
                outline=(90, 60, 30, 255))
     bd.line((58 * s, 432 * s, 58 * s, 470 * s), fill=(90, 60, 30, 255), width=2 * s)
     # Spot 2 (76, 568, 118, 162): the chart board.
-    bd.rectangle((80 * s, 572 * s, 190 * s, 680 * s), fill=(240, 240, 232, 255), outline=_shade(wood, 0.6) + (255,),
+    bd.rectangle((80 * s, 572 * s, 190 * s, 680 * s), fill=(240, 240, 232, 255), outline=kit.shade(wood, 0.6) + (255,),
                  width=5 * s)
     for i, hgt in enumerate((40, 70, 55, 90)):
         bd.rectangle(((94 + 24 * i) * s, (670 - hgt) * s, (110 + 24 * i) * s, 670 * s),
-                     fill=(_rgb(d["accent"], what) if i % 2 else (80, 140, 220)) + (255,))
-    bd.line((100 * s, 680 * s, 90 * s, 728 * s), fill=_shade(wood, 0.6) + (255,), width=4 * s)
-    bd.line((170 * s, 680 * s, 180 * s, 728 * s), fill=_shade(wood, 0.6) + (255,), width=4 * s)
+                     fill=(kit.rgb(d["accent"], what) if i % 2 else (80, 140, 220)) + (255,))
+    bd.line((100 * s, 680 * s, 90 * s, 728 * s), fill=kit.shade(wood, 0.6) + (255,), width=4 * s)
+    bd.line((170 * s, 680 * s, 180 * s, 728 * s), fill=kit.shade(wood, 0.6) + (255,), width=4 * s)
     # Spot 3 (252, 598, 218, 92): the chest of collectibles.
-    bd.rounded_rectangle((262 * s, 620 * s, 460 * s, 688 * s), 8 * s, fill=_shade(wood, 1.1) + (255,),
-                         outline=_shade(wood, 0.4) + (255,), width=3 * s)
-    bd.rounded_rectangle((258 * s, 600 * s, 464 * s, 630 * s), 12 * s, fill=_shade(wood, 1.25) + (255,),
-                         outline=_shade(wood, 0.4) + (255,), width=3 * s)
+    bd.rounded_rectangle((262 * s, 620 * s, 460 * s, 688 * s), 8 * s, fill=kit.shade(wood, 1.1) + (255,),
+                         outline=kit.shade(wood, 0.4) + (255,), width=3 * s)
+    bd.rounded_rectangle((258 * s, 600 * s, 464 * s, 630 * s), 12 * s, fill=kit.shade(wood, 1.25) + (255,),
+                         outline=kit.shade(wood, 0.4) + (255,), width=3 * s)
     bd.rectangle((350 * s, 616 * s, 372 * s, 640 * s), fill=(240, 200, 80, 255))
     for i, c in enumerate(((230, 70, 60), (80, 200, 90), (70, 130, 230))):
-        _ball(big, (300 + 40 * i) * s, 600 * s, 10 * s, c)
+        kit.ball(big, (300 + 40 * i) * s, 600 * s, 10 * s, c)
     # Spot 4 (196, 200, 116, 196): the trophy shelf.
     bd.rectangle((198 * s, 380 * s, 310 * s, 392 * s), fill=wood + (255,))
     gold = (240, 196, 60)
     bd.polygon([(220 * s, 240 * s), (288 * s, 240 * s), (274 * s, 310 * s), (234 * s, 310 * s)], fill=gold + (255,),
-               outline=_shade(gold, 0.5) + (255,))
-    bd.rectangle((246 * s, 310 * s, 262 * s, 350 * s), fill=_shade(gold, 0.85) + (255,))
-    bd.rectangle((226 * s, 350 * s, 282 * s, 378 * s), fill=_shade(gold, 0.7) + (255,))
-    img.alpha_composite(_down(big))
+               outline=kit.shade(gold, 0.5) + (255,))
+    bd.rectangle((246 * s, 310 * s, 262 * s, 350 * s), fill=kit.shade(gold, 0.85) + (255,))
+    bd.rectangle((226 * s, 350 * s, 282 * s, 378 * s), fill=kit.shade(gold, 0.7) + (255,))
+    img.alpha_composite(kit.down(big))
     b.frame(b.picture(img, 0, 0))
     b.anim([(0, 1)])
     return b.build()

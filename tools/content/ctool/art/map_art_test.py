@@ -2,10 +2,10 @@ import os
 import tomllib
 import unittest
 
-from ctool import map_art
-from ctool.errors import ContentError
+from . import map_art
+from ..errors import ContentError
 
-CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))
+CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content"))
 
 
 def _source():

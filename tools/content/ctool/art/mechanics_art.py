@@ -18,9 +18,9 @@ import math
 
 from PIL import Image
 
-from . import art, images
+from . import images, paint
+from ..errors import ContentError
 from .drawn import DrawnSprite
-from .errors import ContentError
 
 # Screen directions of the six hex directions, clockwise from the right (rows count upward).
 HEX_SCREEN = [(37, 0), (18.5, 33), (-18.5, 33), (-37, 0), (-18.5, -33), (18.5, -33)]
@@ -49,25 +49,25 @@ def _flyer(body, wing, beak, wings_up, what):
     """A round bird facing left, 64 x 48 px, its centre at (32, 26), placed LIFT px above the
     origin."""
     w, h = 64, 48
-    img = art.canvas(w, h)
+    img = paint.canvas(w, h)
     cx, cy = 32, 26
     wy = -16 if wings_up else 12
     wing_pts = [(cx + 2, cy - 2), (cx + 26, cy + wy), (cx + 12, cy + 6)]
-    img = art.polygon(img, wing_pts, art.darker(wing, 0.2) + (255,), art.darker(wing, 0.55) + (255,), 1.2)
-    img = art.sphere(img, cx, cy, 15, body, rim=0.5)
-    img = art.polygon(img, [(cx - 14, cy - 3), (cx - 24, cy + 1), (cx - 14, cy + 5)], beak + (255,),
-                      art.darker(beak, 0.5) + (255,), 1.0)
-    img = art.disc(img, cx - 7, cy - 5, 3.2, (255, 255, 255, 255))
-    img = art.disc(img, cx - 8, cy - 5, 1.6, (20, 20, 30, 255))
+    img = paint.polygon(img, wing_pts, paint.darker(wing, 0.2) + (255,), paint.darker(wing, 0.55) + (255,), 1.2)
+    img = paint.sphere(img, cx, cy, 15, body, rim=0.5)
+    img = paint.polygon(img, [(cx - 14, cy - 3), (cx - 24, cy + 1), (cx - 14, cy + 5)], beak + (255,),
+                      paint.darker(beak, 0.5) + (255,), 1.0)
+    img = paint.disc(img, cx - 7, cy - 5, 3.2, (255, 255, 255, 255))
+    img = paint.disc(img, cx - 8, cy - 5, 1.6, (20, 20, 30, 255))
     front = [(cx - 4, cy - 1), (cx + 14, cy - 14 if wings_up else cy + 16), (cx + 8, cy + 4)]
-    img = art.polygon(img, front, wing + (255,), art.darker(wing, 0.5) + (255,), 1.2)
-    return art.reduce(img), -cx, -cy - LIFT
+    img = paint.polygon(img, front, wing + (255,), paint.darker(wing, 0.5) + (255,), 1.2)
+    return paint.reduce(img), -cx, -cy - LIFT
 
 
 def _dizzy(img, cx, cy):
     for k in range(3):
         a = math.radians(120 * k - 90)
-        img = art.spark(img, cx + 12 * math.cos(a), cy - 20 + 5 * math.sin(a), 4, (255, 230, 90))
+        img = paint.spark(img, cx + 12 * math.cos(a), cy - 20 + 5 * math.sin(a), 4, (255, 230, 90))
     return img
 
 
@@ -94,7 +94,7 @@ def build_flyers(defn, what):
             big = Image.new("RGBA", (80, 80), (0, 0, 0, 0))
             big.paste(img, (40 - img.width // 2, 40 - img.height // 2), img)
             turned = big.rotate(-60 * k if flip else 60 * k, resample=Image.Resampling.BICUBIC)
-            stars = art.reduce(_dizzy(art.canvas(80, 80), 40, 40))
+            stars = paint.reduce(_dizzy(paint.canvas(80, 80), 40, 40))
             steps.append((s.frame([(turned, -40, -40 - LIFT), (stars, -40, -40 - LIFT)]), t_hit))
         s.set_anim(anim, steps)
     return s
@@ -106,27 +106,27 @@ def _walker(direction, step, scale, what):
     """The walker, 30 x 34 px, standing on a bubble's centre: grey body (tinted by the palette),
     white eyes looking towards the direction; step lifts it for the walk."""
     w, h = 30, 34
-    img = art.canvas(w, h)
+    img = paint.canvas(w, h)
     cx, cy = w / 2, 20 - (3 if step else 0)
     r = 11 * scale
     if r < 1:
         return None
-    tint_layer = art.sphere(art.canvas(w, h), cx, cy, r, (215, 215, 215), rim=0.5)
-    feet = art.canvas(w, h)
+    tint_layer = paint.sphere(paint.canvas(w, h), cx, cy, r, (215, 215, 215), rim=0.5)
+    feet = paint.canvas(w, h)
     if scale >= 1:
         for dx in (-5, 5):
             lift = 2 if step and dx > 0 else 0
-            feet = art.disc(feet, cx + dx, cy + r - 1 - lift, 3.2, (60, 50, 40, 255))
-    eyes = art.canvas(w, h)
+            feet = paint.disc(feet, cx + dx, cy + r - 1 - lift, 3.2, (60, 50, 40, 255))
+    eyes = paint.canvas(w, h)
     if direction is not None and scale >= 0.5:
         ex, ey = HEX_SCREEN[direction]
         n = math.hypot(ex, ey)
         ox, oy = 2.2 * ex / n, 2.2 * ey / n
         for dx in (-4, 4):
-            eyes = art.disc(eyes, cx + dx * scale, cy - 3 * scale, 3.4 * scale, (255, 255, 255, 255))
-            eyes = art.disc(eyes, cx + dx * scale + ox, cy - 3 * scale + oy, 1.7 * scale, (20, 20, 30, 255))
+            eyes = paint.disc(eyes, cx + dx * scale, cy - 3 * scale, 3.4 * scale, (255, 255, 255, 255))
+            eyes = paint.disc(eyes, cx + dx * scale + ox, cy - 3 * scale + oy, 1.7 * scale, (20, 20, 30, 255))
     x, y = -int(cx), -30
-    return [(art.reduce(feet), x, y), (art.reduce(tint_layer), x, y, 0, True), (art.reduce(eyes), x, y)]
+    return [(paint.reduce(feet), x, y), (paint.reduce(tint_layer), x, y, 0, True), (paint.reduce(eyes), x, y)]
 
 
 def build_walkers(defn, what):
@@ -154,13 +154,13 @@ def build_row_previews(defn, what):
         for k in range(4):
             d = 37 * (0.5 + k / 6)              # half size at frame 0 to full size at frame 3
             box = int(math.ceil(d)) + 4
-            img = art.canvas(box, box)
+            img = paint.canvas(box, box)
             c = box / 2
-            img = art.sphere(img, c, c, d / 2, rgb, alpha=0.55, rim=0.6)
-            img = art.ring(img, c, c, d / 2 - 0.8, 1.4, art.lighter(rgb, 0.5) + (230,))
+            img = paint.sphere(img, c, c, d / 2, rgb, alpha=0.55, rim=0.6)
+            img = paint.ring(img, c, c, d / 2 - 0.8, 1.4, paint.lighter(rgb, 0.5) + (230,))
             if look:
-                img = art.ring(img, c, c, d / 4, 1.6, (255, 255, 255, 220))
-            s.frame([(art.reduce(img), -box // 2, -box // 2)])
+                img = paint.ring(img, c, c, d / 4, 1.6, (255, 255, 255, 220))
+            s.frame([(paint.reduce(img), -box // 2, -box // 2)])
     s.set_anim(0, [(0, 1)])
     return s
 
@@ -174,23 +174,23 @@ def _thrower(body, belly, throwing, what):
     """A round figure 70 x 96 px facing left, standing on the origin's height, its body centre
     40 px left of the origin (the screen edge it steps in from)."""
     w, h = 96, 100
-    img = art.canvas(w, h)
+    img = paint.canvas(w, h)
     cx, cy = 52, 58
-    img = art.sphere(img, cx, cy, 28, body, rim=0.5)
-    img = art.sphere(img, cx - 4, cy + 6, 16, belly, gloss=0.3, rim=0.3)
-    img = art.sphere(img, cx - 2, cy - 36, 16, body, rim=0.5)
+    img = paint.sphere(img, cx, cy, 28, body, rim=0.5)
+    img = paint.sphere(img, cx - 4, cy + 6, 16, belly, gloss=0.3, rim=0.3)
+    img = paint.sphere(img, cx - 2, cy - 36, 16, body, rim=0.5)
     for dx in (-8, 2):
-        img = art.disc(img, cx - 4 + dx, cy - 38, 3.6, (255, 255, 255, 255))
-        img = art.disc(img, cx - 5 + dx, cy - 38, 1.8, (20, 20, 30, 255))
+        img = paint.disc(img, cx - 4 + dx, cy - 38, 3.6, (255, 255, 255, 255))
+        img = paint.disc(img, cx - 5 + dx, cy - 38, 1.8, (20, 20, 30, 255))
     arm = [(cx - 20, cy - 6), (cx - 40, cy - 20 if throwing else cy + 4)]
-    img = art.line(img, arm, art.darker(body, 0.3) + (255,), 7)
-    return art.reduce(img), -(cx + 40), -(cy + 28)
+    img = paint.line(img, arm, paint.darker(body, 0.3) + (255,), 7)
+    return paint.reduce(img), -(cx + 40), -(cy + 28)
 
 
 def add_thrower(b, d, what):
     """Adds the thrower's frames and animations 17..22 to the sprite builder b of sprite 46
     (whose animations 0..16 are the menu arrows)."""
-    from . import sprite
+    from ..formats import sprite
     if len(b.anims) != 17:
         raise ContentError(f"{what}: the thrower's animations follow the 17 arrows")
     body, belly = _rgb(d["thrower"], what), _rgb(d["thrower_belly"], what)

@@ -9,26 +9,26 @@ game's menu code reads of each, so a source edit that loses one stops the build.
 
 from PIL import ImageDraw, ImageFilter
 
-from . import mechanics_art, sprite
-from .errors import ContentError
-from .screen_art import (SCALE, _Builder, _arrow, _ball, _canvas, _down, _face, _mix, _pill,
-                         _rgb, _shade, _text)
+from . import kit, mechanics_art
+from ..errors import ContentError
+from ..formats import sprite
+from .kit import SCALE
 
 # The carousel's geometry, shared with the checks: an item's pitch per line of text.
 LINE_PITCH = 58
 
 
 def _glow_plate(w, h, rgb, rim, glow, pad=10):
-    img = _canvas(w + 2 * pad, h + 2 * pad)
+    img = kit.canvas(w + 2 * pad, h + 2 * pad)
     if glow:
-        halo = _canvas(w + 2 * pad, h + 2 * pad)
+        halo = kit.canvas(w + 2 * pad, h + 2 * pad)
         ImageDraw.Draw(halo).rounded_rectangle(
             (0, 0, (w + 2 * pad) * SCALE, (h + 2 * pad) * SCALE), min(h + 2 * pad, 60) * SCALE // 2,
-            fill=_shade(rgb, 1.5) + (170,))
+            fill=kit.shade(rgb, 1.5) + (170,))
         img.alpha_composite(halo.filter(ImageFilter.GaussianBlur(4 * SCALE)))
-    _pill(img, (pad * SCALE, pad * SCALE, (w + pad) * SCALE, (h + pad) * SCALE), rgb, rim,
+    kit.pill(img, (pad * SCALE, pad * SCALE, (w + pad) * SCALE, (h + pad) * SCALE), rgb, rim,
           radius=min(h, 50) * SCALE // 2)
-    return _down(img), -(w + 2 * pad) // 2, -(h + 2 * pad) // 2
+    return kit.down(img), -(w + 2 * pad) // 2, -(h + 2 * pad) // 2
 
 
 def carousel(d, what):
@@ -39,10 +39,10 @@ def carousel(d, what):
     The item frames 1 and 5 carry rectangle 0 (the item's box, LINE_PITCH high per line) and
     rectangle 1 (the text box). Animation 0 the header, 1 and 2 the items, 3 and 4 their flashes
     (3 also the touched question button)."""
-    b = _Builder(what)
+    b = kit.Builder(what)
     w, h = d["size"]
-    plain, chosen, rim = _rgb(d["plain"], what), _rgb(d["chosen"], what), _rgb(d["rim"], what)
-    rope, beam = _rgb(d["rope"], what), _rgb(d["beam"], what)
+    plain, chosen, rim = kit.rgb(d["plain"], what), kit.rgb(d["chosen"], what), kit.rgb(d["rim"], what)
+    rope, beam = kit.rgb(d["rope"], what), kit.rgb(d["beam"], what)
     if not (120 <= w <= 440 and 24 <= h < LINE_PITCH):
         raise ContentError(f"{what}: plate size {w} x {h} does not fit a {LINE_PITCH}-pixel line")
     tall = h + LINE_PITCH
@@ -61,41 +61,41 @@ def carousel(d, what):
     band = 8
     beam_modules = []
     for y in range(0, 96, band):
-        r, g, bl = _mix(_shade(beam, 1.35), _shade(beam, 0.6), y / (96 - band))
+        r, g, bl = kit.mix(kit.shade(beam, 1.35), kit.shade(beam, 0.6), y / (96 - band))
         beam_modules.append(sprite.FrameModule(b.rect(480, band, 0xFF000000 | r << 16 | g << 8 | bl), -240, y))
-    edge = _shade(beam, 0.35)
+    edge = kit.shade(beam, 0.35)
     beam_modules.append(sprite.FrameModule(
         b.rect(480, 4, 0xFF000000 | edge[0] << 16 | edge[1] << 8 | edge[2]), -240, 94))
-    head = _canvas(480, 110)
+    head = kit.canvas(480, 110)
     hd = ImageDraw.Draw(head)
     for x in range(20, 480, 40):
-        _ball(head, x * SCALE, 84 * SCALE, 5 * SCALE, _shade(beam, 1.6))
-    hd.ellipse((228 * SCALE, 92 * SCALE, 252 * SCALE, 110 * SCALE), outline=_shade(rope, 0.7) + (255,),
+        kit.ball(head, x * SCALE, 84 * SCALE, 5 * SCALE, kit.shade(beam, 1.6))
+    hd.ellipse((228 * SCALE, 92 * SCALE, 252 * SCALE, 110 * SCALE), outline=kit.shade(rope, 0.7) + (255,),
                width=4 * SCALE)
-    b.frame(beam_modules + b.picture(_down(head), -240, 0))
+    b.frame(beam_modules + b.picture(kit.down(head), -240, 0))
     plate(h, plain, False, item_rects(1))                         # 1
     # 2, 3: the rope, a twisted segment and its knotted end.
-    seg = _canvas(12, 24)
+    seg = kit.canvas(12, 24)
     sd = ImageDraw.Draw(seg)
     sd.rectangle((2 * SCALE, 0, 10 * SCALE, 24 * SCALE), fill=rope + (255,))
     for k in range(0, 24, 8):
-        sd.line((2 * SCALE, (k + 1) * SCALE, 10 * SCALE, (k + 7) * SCALE), fill=_shade(rope, 0.6) + (255,),
+        sd.line((2 * SCALE, (k + 1) * SCALE, 10 * SCALE, (k + 7) * SCALE), fill=kit.shade(rope, 0.6) + (255,),
                 width=2 * SCALE)
-    sd.line((3 * SCALE, 0, 3 * SCALE, 24 * SCALE), fill=_shade(rope, 1.3) + (255,), width=SCALE)
-    b.frame(b.picture(_down(seg), -6, 0), [(-6, 0, 12, 24)])
-    knot = _canvas(30, 40)
-    _ball(knot, 15 * SCALE, 12 * SCALE, 10 * SCALE, rope)
+    sd.line((3 * SCALE, 0, 3 * SCALE, 24 * SCALE), fill=kit.shade(rope, 1.3) + (255,), width=SCALE)
+    b.frame(b.picture(kit.down(seg), -6, 0), [(-6, 0, 12, 24)])
+    knot = kit.canvas(30, 40)
+    kit.ball(knot, 15 * SCALE, 12 * SCALE, 10 * SCALE, rope)
     kd = ImageDraw.Draw(knot)
     for dx in (-6, 0, 6):
         kd.line(((15 + dx / 2) * SCALE, 20 * SCALE, (15 + dx) * SCALE, 38 * SCALE),
-                fill=_shade(rope, 0.8) + (255,), width=3 * SCALE)
-    b.frame(b.picture(_down(knot), -15, -2))
+                fill=kit.shade(rope, 0.8) + (255,), width=3 * SCALE)
+    b.frame(b.picture(kit.down(knot), -15, -2))
     plate(h, plain, False)                                        # 4
     plate(tall, plain, False, item_rects(2))                      # 5
     plate(h, chosen, True)                                        # 6
     plate(tall, chosen, True)                                     # 7
-    plate(h, _shade(chosen, 1.35), True)                          # 8
-    plate(tall, _shade(chosen, 1.35), True)                       # 9
+    plate(h, kit.shade(chosen, 1.35), True)                          # 8
+    plate(tall, kit.shade(chosen, 1.35), True)                       # 9
     b.anim([(0, 1)])
     b.anim([(1, 1)])
     b.anim([(5, 1)])
@@ -113,25 +113,25 @@ def menu_arrows(d, what):
     shows that). Each ornament frame's rectangle 0 is its box, centred on its origin's height.
     Animations 0 and 3 to 15 are the thrower's (boss_art.thrower_figure), its rectangle 0 the hit
     box."""
-    b = _Builder(what)
-    colours = [_rgb(c, what) for c in d["ornament"]]
+    b = kit.Builder(what)
+    colours = [kit.rgb(c, what) for c in d["ornament"]]
     if len(colours) != 3:
         raise ContentError(f"{what}: the ornament is a bunch of three bubbles: give three colours")
     size = 44
 
     def bunch(mirror):
-        img = _canvas(size, size)
+        img = kit.canvas(size, size)
         c = size * SCALE / 2
         # A short cord from the rope's side, then the bubbles: the big one low, two above it.
-        cord = _shade(_rgb(d["cord"], what), 1.0)
+        cord = kit.shade(kit.rgb(d["cord"], what), 1.0)
         dr = ImageDraw.Draw(img)
         edge = (size - 2) * SCALE if mirror else 2 * SCALE
         dr.line((edge, c - 12 * SCALE, c, c - 4 * SCALE), fill=cord + (255,), width=2 * SCALE)
         side = -1 if mirror else 1
-        _ball(img, c + side * 7 * SCALE, c - 6 * SCALE, 8 * SCALE, colours[1])
-        _ball(img, c - side * 8 * SCALE, c - 4 * SCALE, 7 * SCALE, colours[2])
-        _ball(img, c, c + 7 * SCALE, 10 * SCALE, colours[0])
-        return _down(img)
+        kit.ball(img, c + side * 7 * SCALE, c - 6 * SCALE, 8 * SCALE, colours[1])
+        kit.ball(img, c - side * 8 * SCALE, c - 4 * SCALE, 7 * SCALE, colours[2])
+        kit.ball(img, c, c + 7 * SCALE, 10 * SCALE, colours[0])
+        return kit.down(img)
 
     frames = {}
     for direction, x0 in (("right", -size), ("left", 0)):
@@ -181,8 +181,8 @@ def _mascot(d, index, what):
     if len(people) != 2:
         raise ContentError(f"{what}: needs two characters")
     p = people[index]
-    body, accent = _rgb(p["body"], what), _rgb(p["accent"], what)
-    b = _Builder(what)
+    body, accent = kit.rgb(p["body"], what), kit.rgb(p["accent"], what)
+    b = kit.Builder(what)
 
     def pose(lean, step, squash, gaze=None, size=1.0):
         """A frame: lean -1, 0, 1 the body's lean and the eyes' look left, ahead, right (gaze,
@@ -190,19 +190,19 @@ def _mascot(d, index, what):
         sinking by that many pixels; size scales the whole figure."""
         w, h = round(90 * size), round(100 * size)
         u = SCALE * size
-        img = _canvas(w, h)
+        img = kit.canvas(w, h)
         dr = ImageDraw.Draw(img)
         cx = w * SCALE / 2 + lean * 4 * u
-        foot = _shade(accent, 0.8)
+        foot = kit.shade(accent, 0.8)
         dr.ellipse((18 * u, h * SCALE - 8 * u, w * SCALE - 18 * u, h * SCALE), fill=(0, 0, 0, 90))
         for side in (-1, 1):
             fx = w * SCALE / 2 + side * 14 * u + (step * side * 6 * u)
             lift = max(0, step * side) * 6 * u
             dr.ellipse((fx - 11 * u, h * SCALE - 16 * u - lift, fx + 11 * u, h * SCALE - 4 * u - lift),
-                       fill=foot + (255,), outline=_shade(foot, 0.5) + (255,), width=max(1, round(2 * u)))
+                       fill=foot + (255,), outline=kit.shade(foot, 0.5) + (255,), width=max(1, round(2 * u)))
         r = 34 * u
         cy = h * SCALE - (46 - squash) * u
-        _face(img, cx, cy, r, body, "happy", accent)
+        kit.face(img, cx, cy, r, body, "happy", accent)
         gx, gy = gaze if gaze else (lean, 0)
         if gx or gy:
             for side in (-1, 1):
@@ -212,7 +212,7 @@ def _mascot(d, index, what):
                            outline=(30, 30, 30, 255), width=max(2, int(r * 0.03)))
                 px, py, pr = ex + gx * er * 0.5, ey + gy * er * 0.6, er * 0.5
                 dr.ellipse((px - pr, py - pr, px + pr, py + pr), fill=(20, 20, 30, 255))
-        return b.frame(b.picture(_down(img), -w // 2, -h))
+        return b.frame(b.picture(kit.down(img), -w // 2, -h))
 
     # Play: the small figure. Its hops move the picture at rest (animation frame offsets).
     small = PLAY_SIZE
@@ -285,9 +285,9 @@ def soft_keys(d, what):
     pressed, 9 the icon key on the right, 10 back pressed, 11 back; 4 to 7 the level map's arrows
     up, down, left, right and 12 to 15 left, right, up, down pressed, each centred on its touch
     rectangle, whose top-left corner is the arrow's origin."""
-    b = _Builder(what)
-    key, pressed_rgb = _rgb(d["key"], what), _rgb(d["pressed"], what)
-    icon_rgb = _rgb(d["colour"], what)
+    b = kit.Builder(what)
+    key, pressed_rgb = kit.rgb(d["key"], what), kit.rgb(d["pressed"], what)
+    icon_rgb = kit.rgb(d["colour"], what)
     size = 76
 
     def symbol(img, c, kind):
@@ -302,9 +302,9 @@ def soft_keys(d, what):
             dr.arc((c - 8 * s, c - 11 * s, c + 16 * s, c + 15 * s), 270, 90, fill=white, width=6 * s)
             dr.line((c + 4 * s, c + 12 * s, c - 12 * s, c + 12 * s), fill=white, width=6 * s)
             dr.line((c + 4 * s, c - 8 * s, c - 6 * s, c - 8 * s), fill=white, width=6 * s)
-            _arrow(img, c - 10 * s, c - 8 * s, 10 * s, "left", (255, 255, 255))
+            kit.arrow(img, c - 10 * s, c - 8 * s, 10 * s, "left", (255, 255, 255))
         elif kind == "next":
-            _arrow(img, c + 2 * s, c, 16 * s, "right", (255, 255, 255))
+            kit.arrow(img, c + 2 * s, c, 16 * s, "right", (255, 255, 255))
         else:
             for dy in (-10, 0, 10):
                 dr.rounded_rectangle((c - 16 * s, c + (dy - 3) * s, c + 16 * s, c + (dy + 3) * s), 3 * s,
@@ -315,19 +315,19 @@ def soft_keys(d, what):
     arrow_centre = {"up": (25, 35), "down": (25, 35), "left": (35, 25), "right": (35, 25)}
 
     def key_frame(kind, pressed, centred=False, direction=None):
-        img = _canvas(size, size)
+        img = kit.canvas(size, size)
         c = size * SCALE / 2
         rgb = pressed_rgb if pressed else key
-        _ball(img, c, c + (2 * SCALE if pressed else 0), 32 * SCALE, rgb)
+        kit.ball(img, c, c + (2 * SCALE if pressed else 0), 32 * SCALE, rgb)
         if direction:
-            _arrow(img, c, c, 16 * SCALE, direction, (255, 255, 255)) if direction != "down" else \
+            kit.arrow(img, c, c, 16 * SCALE, direction, (255, 255, 255)) if direction != "down" else \
                 _down_arrow(img, c, c)
         else:
             symbol(img, c, kind)
         x, y = (-size // 2, -size // 2) if centred else (0, -size - 2)
         if direction:
             x, y = x + arrow_centre[direction][0], y + arrow_centre[direction][1]
-        return b.frame(b.picture(_down(img), x, y))
+        return b.frame(b.picture(kit.down(img), x, y))
 
     def _down_arrow(img, cx, cy):
         s = 16 * SCALE
@@ -336,10 +336,10 @@ def soft_keys(d, what):
         dr.polygon(pts, fill=(255, 255, 255, 255), outline=(120, 120, 120, 255))
 
     menu = key_frame("menu", False)                               # frame 0
-    icon = _canvas(48, 48)
-    _ball(icon, 24 * SCALE, 24 * SCALE, 20 * SCALE, icon_rgb)
-    _text(icon, (24 * SCALE, 25 * SCALE), "i", 24, (255, 255, 255), (40, 40, 80), what)
-    neutral = b.frame(b.picture(_down(icon), -24, -24))
+    icon = kit.canvas(48, 48)
+    kit.ball(icon, 24 * SCALE, 24 * SCALE, 20 * SCALE, icon_rgb)
+    kit.text(icon, (24 * SCALE, 25 * SCALE), "i", 24, (255, 255, 255), (40, 40, 80), what)
+    neutral = b.frame(b.picture(kit.down(icon), -24, -24))
     confirm, confirm_p = key_frame("confirm", False), key_frame("confirm", True)
     nxt, back, back_p = key_frame("next", False), key_frame("back", False), key_frame("back", True)
     arrows = {dname: (key_frame(None, False, True, dname), key_frame(None, True, True, dname))

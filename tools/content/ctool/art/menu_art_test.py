@@ -3,10 +3,12 @@ import os
 import tomllib
 import unittest
 
-from ctool import menu_art, screen_art, sheet, sprite
-from ctool.errors import ContentError
+from . import menu_art, sheet
+from .. import screen_sprites
+from ..errors import ContentError
+from ..formats import sprite
 
-SOURCE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content",
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content",
                                        "screens", "screens.toml"))
 MASCOTS = ("mascot_first", "mascot_second")
 
@@ -18,7 +20,7 @@ class MascotTest(unittest.TestCase):
             defn = tomllib.load(f)
         cls.read = {}
         for name in MASCOTS:
-            data, check = screen_art.build_screen_sprite(defn, name, "test")
+            data, check = screen_sprites.build_screen_sprite(defn, name, "test")
             check(data)
             cls.read[name] = sprite.read(data, name)
 

@@ -3,10 +3,11 @@ import tomllib
 import unittest
 from unittest import mock
 
-from . import page_art, sprite
-from .errors import ContentError
+from . import page_art
+from ..errors import ContentError
+from ..formats import sprite
 
-SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "screens", "pages.toml")
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content", "screens", "pages.toml")
 
 
 def source():

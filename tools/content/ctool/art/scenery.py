@@ -19,8 +19,8 @@ import struct
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-from . import sprite as sp
-from .errors import ContentError
+from ..errors import ContentError
+from ..formats import sprite as sp
 
 THEMES = 12
 REQUIRED_THEMES = range(0, 8)          # rows levels draw a theme of worlds 0..7; 6 the cutscene

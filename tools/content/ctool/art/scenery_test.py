@@ -3,10 +3,11 @@ import os
 import tomllib
 import unittest
 
-from ctool import scenery, sprite
-from ctool.errors import ContentError
+from . import scenery
+from ..errors import ContentError
+from ..formats import sprite
 
-CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))
+CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content"))
 
 
 def _source():

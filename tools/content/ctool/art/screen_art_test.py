@@ -2,10 +2,11 @@ import os
 import tomllib
 import unittest
 
-from ctool import screen_art, sprite
-from ctool.errors import ContentError
+from .. import screen_sprites
+from ..errors import ContentError
+from ..formats import sprite
 
-SOURCE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content",
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content",
                                        "screens", "screens.toml"))
 
 
@@ -16,7 +17,7 @@ class ScreenArtTest(unittest.TestCase):
             cls.defn = tomllib.load(f)
 
     def built(self, name):
-        data, check = screen_art.build_screen_sprite(self.defn, name, "test")
+        data, check = screen_sprites.build_screen_sprite(self.defn, name, "test")
         check(data)
         return sprite.read(data, name)
 
@@ -92,7 +93,7 @@ class ScreenArtTest(unittest.TestCase):
         bad = dict(self.defn, world_icons=dict(self.defn["world_icons"],
                                                speakers=[{"kind": "ball"}] * 12))
         with self.assertRaisesRegex(ContentError, "no figure"):
-            screen_art.build_screen_sprite(bad, "world_icons", "test")
+            screen_sprites.build_screen_sprite(bad, "world_icons", "test")
 
     def test_the_choice_backdrop_fills_the_screen_without_a_full_picture(self):
         # Animation 12 of slot 61: the sky in filled rectangles over the whole screen, the
@@ -109,12 +110,12 @@ class ScreenArtTest(unittest.TestCase):
 
     def test_unknown_or_missing_sprites_are_refused(self):
         with self.assertRaises(ContentError):
-            screen_art.build_screen_sprite(self.defn, "nothing", "test")
+            screen_sprites.build_screen_sprite(self.defn, "nothing", "test")
         with self.assertRaises(ContentError):
-            screen_art.build_screen_sprite({}, "touch_bar", "test")
+            screen_sprites.build_screen_sprite({}, "touch_bar", "test")
         bad = dict(self.defn, characters={"character": []})
         with self.assertRaises(ContentError):
-            screen_art.build_screen_sprite(bad, "characters", "test")
+            screen_sprites.build_screen_sprite(bad, "characters", "test")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@ game reads (decoded back through this tool's reader) onto a two-tone backdrop, w
 
 from PIL import Image, ImageDraw, ImageFont
 
-from . import images, sprite
+from . import images
+from ..formats import sprite
 
 BACKDROP = ((24, 36, 66), (34, 50, 88))
 

@@ -21,7 +21,7 @@ import math
 import re
 import struct
 
-from .errors import ContentError
+from ..errors import ContentError
 
 RATE = 22050
 TABLE_BITS = 11

@@ -1,8 +1,9 @@
 import struct
 import unittest
 
-from ctool import synth, sounds
-from ctool.errors import ContentError
+from . import synth
+from ..errors import ContentError
+from ..sources import sounds
 
 
 def _samples(data):

@@ -5,8 +5,8 @@ player checks no indices, so a missing animation would be a fault in play: the b
 with a message that names the slot instead.
 """
 
-from . import readers, sprite
-from .errors import ContentError
+from ..errors import ContentError
+from ..formats import readers, sprite
 
 CELL_WIDTH = 37              # bubbles in a row are 37 px apart, rows 33 px
 BUBBLE_BOX = 48              # a bubble frame stays within this square around its centre

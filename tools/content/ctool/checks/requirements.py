@@ -6,11 +6,13 @@ content edit that the game could not live with stops the build.
 
 import struct
 
-from . import board_checks, font, png, readers, sprite, typed_array, wav
-from .archive import check_entry_name
-from .errors import ContentError
-from .pack import archive_name, part_resource_name
-from .text_rules import FontMetrics
+from . import board_checks
+from ..art import font
+from ..errors import ContentError
+from ..formats import png, readers, sprite, typed_array, wav
+from ..formats.archive import check_entry_name
+from ..formats.pack import archive_name, part_resource_name
+from ..formats.text_rules import FontMetrics
 
 # The highest string constant the game refers to is #352.
 MIN_CONSTANTS = 353

@@ -10,7 +10,7 @@ regard to case after dropping one leading '/' of the request, so names are store
 """
 
 from . import mutf8
-from .errors import ContentError
+from ..errors import ContentError
 
 # The count is read as a signed 16-bit value.
 MAX_ENTRIES = 0x7FFF

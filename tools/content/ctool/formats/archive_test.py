@@ -1,7 +1,7 @@
 import unittest
 
-from ctool import archive, readers
-from ctool.errors import ContentError
+from . import archive, readers
+from ..errors import ContentError
 
 
 class ArchiveTest(unittest.TestCase):

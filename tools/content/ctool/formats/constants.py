@@ -8,7 +8,7 @@ table must hold every number up to the highest one the game uses.
 """
 
 from . import mutf8, tables
-from .errors import ContentError
+from ..errors import ContentError
 
 ARCHIVE_NAME = "constants.bin"
 

@@ -1,7 +1,7 @@
 import unittest
 
-from ctool import constants, readers
-from ctool.errors import ContentError
+from . import constants, readers
+from ..errors import ContentError
 
 
 class ConstantsTest(unittest.TestCase):

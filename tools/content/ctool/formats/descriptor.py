@@ -5,7 +5,7 @@ splits every line at its first ':', trimming both sides, so a key may not hold '
 written line must have one.
 """
 
-from .errors import ContentError
+from ..errors import ContentError
 
 ARCHIVE_NAME = "app.jad"
 

@@ -1,7 +1,7 @@
 import unittest
 
-from ctool import descriptor, readers
-from ctool.errors import ContentError
+from . import descriptor, readers
+from ..errors import ContentError
 
 
 class DescriptorTest(unittest.TestCase):

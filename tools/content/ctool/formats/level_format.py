@@ -41,7 +41,7 @@ game reads it front to back, so every count must be exact:
 import struct
 from dataclasses import dataclass, field
 
-from .errors import ContentError
+from ..errors import ContentError
 
 LEVEL_TYPES = 9
 HEADER_PARAMS = 13

@@ -1,8 +1,8 @@
 import struct
 import unittest
 
-from ctool import level_format as lf
-from ctool.errors import ContentError
+from . import level_format as lf
+from ..errors import ContentError
 
 TEMPLATES = [[lf.Bubble(0, 0, 1, 0), lf.Bubble(1, 0, 2, 8)]]
 

@@ -1,6 +1,6 @@
 """Modified UTF-8: the encoding of every name and value read with readUTF (archive index, constants)."""
 
-from .errors import ContentError
+from ..errors import ContentError
 from .text_rules import check_bmp_text
 
 # readUTF takes an unsigned 16-bit byte length.

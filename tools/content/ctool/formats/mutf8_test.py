@@ -1,7 +1,7 @@
 import unittest
 
-from ctool import mutf8
-from ctool.errors import ContentError
+from . import mutf8
+from ..errors import ContentError
 
 
 class ModifiedUtf8Test(unittest.TestCase):

@@ -26,8 +26,8 @@ import lzma
 import struct
 from dataclasses import dataclass
 
+from ..errors import ContentError
 from .archive import check_entry_name
-from .errors import ContentError
 
 FLAG_STORED = 0x00
 FLAG_LZMA = 0x80

@@ -2,8 +2,8 @@ import lzma
 import struct
 import unittest
 
-from ctool import archive, pack, readers
-from ctool.errors import ContentError
+from . import archive, pack, readers
+from ..errors import ContentError
 
 
 class PackLayoutTest(unittest.TestCase):

@@ -10,7 +10,7 @@ import io
 import struct
 import zlib
 
-from .errors import ContentError
+from ..errors import ContentError
 
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
 _MODES = {"RGB": 2, "P": 3, "RGBA": 6}

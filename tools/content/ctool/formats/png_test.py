@@ -5,8 +5,8 @@ import zlib
 
 from PIL import Image
 
-from ctool import png
-from ctool.errors import ContentError
+from . import png
+from ..errors import ContentError
 
 
 class PngTest(unittest.TestCase):

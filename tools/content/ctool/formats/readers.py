@@ -9,7 +9,7 @@ import lzma
 import struct
 
 from . import mutf8, pack, typed_array
-from .errors import ContentError
+from ..errors import ContentError
 
 
 class Archive:

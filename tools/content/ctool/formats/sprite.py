@@ -41,7 +41,7 @@ import struct
 from dataclasses import dataclass, field
 
 from . import typed_array
-from .errors import ContentError
+from ..errors import ContentError
 
 FLAG_IMAGES = 0x8
 FLAG_WIDE_SIZES = 0x10

@@ -1,9 +1,9 @@
 import struct
 import unittest
 
-from ctool import sprite
-from ctool.errors import ContentError
-from ctool.sprite import AFrame, Frame, FrameModule, Module, Sprite
+from . import sprite
+from ..errors import ContentError
+from .sprite import AFrame, Frame, FrameModule, Module, Sprite
 
 T = sprite.TRANSPARENT
 

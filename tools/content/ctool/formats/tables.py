@@ -15,7 +15,7 @@ closing quote on the key's line is the row's note (what the text is for); it is 
 
 from dataclasses import dataclass
 
-from .errors import ContentError
+from ..errors import ContentError
 
 _SIMPLE_ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
 

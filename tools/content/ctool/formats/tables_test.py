@@ -1,7 +1,7 @@
 import unittest
 
-from ctool import tables
-from ctool.errors import ContentError
+from . import tables
+from ..errors import ContentError
 
 
 class TableTest(unittest.TestCase):

@@ -1,6 +1,6 @@
 """Character rules shared by every text the game decodes (string constants, game texts)."""
 
-from .errors import ContentError
+from ..errors import ContentError
 
 
 def check_bmp_text(text, what):

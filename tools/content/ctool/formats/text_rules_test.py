@@ -1,6 +1,6 @@
 import unittest
 
-from ctool.text_rules import FontMetrics
+from .text_rules import FontMetrics
 
 
 def _mono():

@@ -15,7 +15,7 @@ palette number (255: back to the saved palette); character 2 followed by a glyph
 import struct
 
 from . import tables
-from .errors import ContentError
+from ..errors import ContentError
 from .text_rules import check_bmp_text
 
 # A multi-line draw finds the line breaks of a text in an array of 100 entries.

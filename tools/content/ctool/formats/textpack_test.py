@@ -1,7 +1,7 @@
 import unittest
 
-from ctool import readers, textpack
-from ctool.errors import ContentError
+from . import readers, textpack
+from ..errors import ContentError
 
 
 class TextPackTest(unittest.TestCase):

@@ -14,7 +14,7 @@ The writer picks the narrowest width that holds every element.
 import struct
 from dataclasses import dataclass
 
-from .errors import ContentError
+from ..errors import ContentError
 
 KIND_BYTE, KIND_SHORT, KIND_INT, KIND_OBJECT = 0, 1, 2, 3
 WIDE_COUNT = 0x08

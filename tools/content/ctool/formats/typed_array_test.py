@@ -1,8 +1,8 @@
 import unittest
 
-from ctool import readers, typed_array
-from ctool.errors import ContentError
-from ctool.typed_array import Array
+from . import readers, typed_array
+from ..errors import ContentError
+from .typed_array import Array
 
 
 class TypedArrayTest(unittest.TestCase):

@@ -10,7 +10,7 @@ The game's player reads exactly these 44 bytes and then data-size bytes of sampl
 
 import struct
 
-from .errors import ContentError
+from ..errors import ContentError
 
 HEADER_SIZE = 44
 # The player works out bytes per millisecond as (rate / 1000) x channels x bits / 8.

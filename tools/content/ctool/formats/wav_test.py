@@ -1,7 +1,7 @@
 import unittest
 
-from ctool import wav
-from ctool.errors import ContentError
+from . import wav
+from ..errors import ContentError
 
 
 class WavTest(unittest.TestCase):

@@ -19,8 +19,8 @@ game's code does with it.
 import math
 import struct
 
-from . import typed_array
-from .errors import ContentError
+from ..errors import ContentError
+from ..formats import typed_array
 
 HEX_DX = (1, 1, 0, -1, -1, 0)
 HEX_DY = (0, -1, -1, 0, 1, 1)

@@ -5,10 +5,10 @@ import struct
 import tomllib
 import unittest
 
-from ctool import game_data
-from ctool.errors import ContentError
+from . import game_data
+from ..errors import ContentError
 
-CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))
+CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content"))
 
 
 def _source():

@@ -8,7 +8,7 @@ generated from their short descriptions."""
 import struct
 
 from . import map_layouts
-from .errors import ContentError
+from ..errors import ContentError
 
 ANIMATED = {5, 11, 23}
 MAIN_TYPES = {3, 10, 12, 13, 14, 16, 19, 20, 22, 24, 25}

@@ -4,9 +4,9 @@ import tomllib
 import unittest
 
 from . import layouts
-from .errors import ContentError
+from ..errors import ContentError
 
-SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "layouts", "layouts.toml")
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content", "layouts", "layouts.toml")
 
 
 class LayoutsTest(unittest.TestCase):

@@ -12,8 +12,8 @@ row 0 are shifted by one, as the cells of the hexagonal grid are.
 
 import shlex
 
-from . import level_format as lf
-from .errors import ContentError
+from ..errors import ContentError
+from ..formats import level_format as lf
 
 COLOUR_LETTERS = "rgbypow"          # kinds 0..6
 SYMBOLS = {"*": 7, "/": 8, "=": 9, "?": 10, "!": 12, "@": 13, "_": 39, "$": 36, "&": 40, "%": 43}

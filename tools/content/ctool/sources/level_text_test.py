@@ -1,8 +1,8 @@
 import unittest
 
-from ctool import level_format as lf
-from ctool import level_text as lt
-from ctool.errors import ContentError
+from . import level_text as lt
+from ..errors import ContentError
+from ..formats import level_format as lf
 
 HEAD = "world 3\ncolours r g b\n"
 

@@ -11,9 +11,9 @@ index, name and source line.
 
 import struct
 
-from . import level_format as lf
-from . import level_text, pack, readers
-from .errors import ContentError
+from . import level_text
+from ..errors import ContentError
+from ..formats import level_format as lf, pack, readers
 
 LEVEL_PACKS = 12
 LEVELS_PER_WORLD = (13,) * 8 + (10,) * 3 + (1,)

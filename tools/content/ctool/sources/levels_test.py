@@ -2,10 +2,12 @@ import os
 import re
 import unittest
 
-from ctool import build, level_format as lf, level_text as lt, levels, readers
-from ctool.errors import ContentError
+from . import level_text as lt, levels
+from .. import build
+from ..errors import ContentError
+from ..formats import level_format as lf, readers
 
-CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))
+CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content"))
 THEMES = set(range(8))
 
 GRID = """  type 0

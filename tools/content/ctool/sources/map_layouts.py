@@ -11,7 +11,7 @@ world 7's map, the last the maps lead to). The route is checked against what the
 needs: nodes inside the map clear of its edges, straight steps (so the dotted paths, drawn
 along one axis, join the nodes), no step back onto the way it came, no two nodes on one spot."""
 
-from .errors import ContentError
+from ..errors import ContentError
 
 DIRECTIONS = {"U": 0, "D": 1, "L": 2, "R": 3}
 SIDES = {"up": 0, "down": 1, "left": 2, "right": 3}

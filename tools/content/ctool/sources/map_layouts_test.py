@@ -3,10 +3,10 @@ import os
 import tomllib
 import unittest
 
-from ctool import layouts, map_layouts
-from ctool.errors import ContentError
+from . import layouts, map_layouts
+from ..errors import ContentError
 
-CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))
+CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "..", "content"))
 
 ROUTE = {"pages": [1, 2], "start": [240, 1380], "entry": "down", "exit": "up",
          "route": "U150 R150 U150 U150 L150 L150 U150 U150 R150 U150 R150 U150 U150"}

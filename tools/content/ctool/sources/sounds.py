@@ -4,9 +4,10 @@ The definitions hold [[music]] tables (the loops, ids 0..12) and [[effect]] tabl
 together their ids must run from 0 without a gap, since the pack entry number is the sound id.
 """
 
-from . import synth, wav
-from .errors import ContentError
-from .requirements import MUSIC_COUNT
+from ..art import synth
+from ..checks.requirements import MUSIC_COUNT
+from ..errors import ContentError
+from ..formats import wav
 
 BITS = 16
 CHANNELS = 1
