@@ -2,7 +2,7 @@
 the award badge of the awards gallery with the glows of the camp's five hot spots (slot 19), and
 the extra-level grid's backdrop with the places of its 30 entries (slot 34).
 
-Painted with the helpers of screen_art.py (twice the size, scaled down, one shared palette), each
+Painted with the helpers of kit.py (twice the size, scaled down, one shared palette), each
 sprite checked for the frames, animations, rectangles and palettes the screens read, then
 encoded and read back. The source (content/screens/pages.toml) holds the colours and the words.
 """
