@@ -19,28 +19,34 @@ _ALPHA_CUT = 8
 
 
 def rgb(value, what):
+    """The (r, g, b) of a "#rrggbb" source colour."""
     if not isinstance(value, str) or len(value) != 7 or value[0] != "#":
         raise ContentError(f"{what}: colour {value!r} is not #rrggbb")
     return tuple(int(value[i:i + 2], 16) for i in (1, 3, 5))
 
 
 def shade(rgb, f):
+    """rgb with every channel scaled by f (below 1 darker, above 1 lighter), clamped."""
     return tuple(max(0, min(255, int(c * f))) for c in rgb)
 
 
 def mix(a, b, t):
+    """The colour t of the way from a to b."""
     return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(3))
 
 
 def canvas(w, h):
+    """A transparent canvas SCALE times w x h."""
     return Image.new("RGBA", (w * SCALE, h * SCALE), (0, 0, 0, 0))
 
 
 def down(img):
+    """A canvas reduced to its final size, smoothly."""
     return img.resize((img.width // SCALE, img.height // SCALE), Image.LANCZOS)
 
 
 def font(size, what):
+    """DejaVu Sans Bold at size final pixels, for a canvas."""
     return ImageFont.truetype(images.find_font("DejaVuSans-Bold.ttf", what), size * SCALE)
 
 
@@ -64,6 +70,7 @@ def ball(img, cx, cy, r, rgb):
 
 
 def pill(img, box, rgb, outline, radius=None):
+    """A glossy rounded bar filling box (canvas units) with an outline."""
     x0, y0, x1, y1 = box
     radius = radius if radius is not None else (y1 - y0) // 2
     d = ImageDraw.Draw(img)
@@ -88,12 +95,14 @@ def pill(img, box, rgb, outline, radius=None):
 
 
 def text(img, xy, text, size, fill, outline, what, anchor="mm"):
+    """text at xy (canvas units) in font(size), with an outline."""
     d = ImageDraw.Draw(img)
     d.text(xy, text, font=font(size, what), fill=fill + (255,), anchor=anchor,
            stroke_width=max(1, size * SCALE // 12), stroke_fill=outline + (255,))
 
 
 def arrow(img, cx, cy, size, direction, rgb):
+    """A shaded arrow pointing left, right or up, with its shadow."""
     d = ImageDraw.Draw(img)
     s = size
     shapes = {"left": [(cx - s, cy), (cx + s * 0.6, cy - s), (cx + s * 0.6, cy + s)],
@@ -242,6 +251,7 @@ def gradient(b, w, h, stops, x=0, y=0):
 
 
 def grey(argb):
+    """The dimmed grey of an ARGB colour: the palette of a locked picture."""
     a = argb >> 24 & 0xFF
     r, g, b = argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF
     v = int((r * 30 + g * 59 + b * 11) / 100 * 0.6)
@@ -277,6 +287,7 @@ def head(img, cx, cy, r, body, accent):
 
 
 def face(img, cx, cy, r, body, mood, accent):
+    """A character's face: its ball, eyes and mouth for the mood, and the mark on its head."""
     ball(img, cx, cy, r, body)
     face_features(img, cx, cy, r, mood)
     # The character's mark on the top of its head.
