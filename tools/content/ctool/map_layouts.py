@@ -16,6 +16,7 @@ from .errors import ContentError
 DIRECTIONS = {"U": 0, "D": 1, "L": 2, "R": 3}
 SIDES = {"up": 0, "down": 1, "left": 2, "right": 3}
 OPPOSITE = (1, 0, 3, 2)
+DIRECTION_NAMES = ("up", "down", "left", "right")
 DELTA = ((0, -1), (0, 1), (-1, 0), (1, 0))
 NODES = 14
 NEXT_WORLD = 14
@@ -32,10 +33,14 @@ PAGE_SPRITES = (10, 11)   # the map pages' sprite-table slots
 PANEL = (240, 746, 42)
 GRADE_BOX = (193, 658, 287, 692)
 BACK = (442, 762, 36)
+# The arrows drawn round the node the figure rests on, toward each way it can go: up, down,
+# left, right (centres from the node's centre, and the radius of their discs).
+ARROWS = ((1, -85), (1, 75), (-85, 1), (85, 1))
+ARROW_RADIUS = 33
 # What a node's pictures cover round its centre: the bubble on its plate, and node 0's tent
 # with its signpost.
 NODE_BOX = (-38, -50, 38, 30)
-TENT_BOX = (-42, -66, 42, 30)
+TENT_BOX = (-40, -48, 42, 30)
 
 
 def _side(value, what):
@@ -97,7 +102,22 @@ def nodes_of(defn, world, what):
         nodes.append((points[k][0], points[k][1], back, forward, links, kinds[k]))
     check_links(nodes, world, what)
     check_clear_of_panel(nodes, w, h, what)
+    check_clear_of_arrows(nodes, what)
     return nodes
+
+
+def check_clear_of_arrows(nodes, what):
+    """The arrows round a resting figure's node cover no other node (nor the tent)."""
+    for i, (fx, fy, _b, _f, links, _k) in enumerate(nodes):
+        for d, (dx, dy) in enumerate(ARROWS):
+            if links[d] == -1:
+                continue
+            for j, (x, y, *_r) in enumerate(nodes):
+                bx0, by0, bx1, by1 = TENT_BOX if j == 0 else NODE_BOX
+                if j != i and _disc_touches((x + bx0, y + by0, x + bx1, y + by1), fx + dx, fy + dy, ARROW_RADIUS):
+                    name = "the tent" if j == 0 else f"node {j}"
+                    raise ContentError(f"{what}: the arrow {DIRECTION_NAMES[d]} from node {i} covers {name}: "
+                                       f"nodes stand at least 160 px apart along a path")
 
 
 def camera(x, y, w, h):

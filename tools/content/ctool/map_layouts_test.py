@@ -9,7 +9,7 @@ from ctool.errors import ContentError
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))
 
 ROUTE = {"pages": [1, 2], "start": [80, 1460], "entry": "down", "exit": "up",
-         "route": "U160 R280 U160 U160 L280 U160 U160 R280 U160 U160 L140 U160 L140"}
+         "route": "U160 R280 U160 U160 L280 U160 U160 R280 U160 U160 L280 U160 R160"}
 
 
 class MapLayoutsTest(unittest.TestCase):
@@ -22,8 +22,8 @@ class MapLayoutsTest(unittest.TestCase):
         x, y, back, forward, links, _ = nodes[2]
         self.assertEqual((x, y, back, forward), (360, 1300, 2, 0))
         self.assertEqual(links, [3, -1, 1, -1])
-        self.assertEqual(nodes[13][:2], (80, 180))
-        self.assertEqual(nodes[13][4], [14, -1, -1, 12])  # on to the next world by the exit edge
+        self.assertEqual(nodes[13][:2], (240, 180))
+        self.assertEqual(nodes[13][4], [14, -1, 12, -1])  # on to the next world by the exit edge
 
     def test_the_first_and_the_last_map_lead_nowhere_beyond_them(self):
         self.assertNotIn(-2, map_layouts.nodes_of(ROUTE, 0, "t")[0][4])
@@ -77,6 +77,24 @@ class MapLayoutsTest(unittest.TestCase):
                     map_layouts.nodes_of(d, 1, "t")
                 self.assertIn(message, str(caught.exception))
         map_layouts.nodes_of(ROUTE, 1, "t")  # the columns at the sides stay clear
+
+    def test_a_route_whose_arrows_cover_the_next_node_is_refused(self):
+        # The arrows stand about 85 px out from the resting node: a node 110 or 130 px along
+        # the path lies under one.
+        wide = {"pages": [2, 1], "entry": "left", "exit": "right"}
+        cases = [
+            ({"start": [80, 560], "route": "R110 U130 R110 R110 D130 R110 U130 U130 R110 R110 D130 R110 D130"},
+             "the arrow right from node 0 covers node 1"),
+            ({"start": [80, 460], "route": "R160 U130 U160 R160 D160 D160 R160 U160 U160 R160 D160 D160 R160"},
+             "the arrow up from node 1 covers node 2"),
+        ]
+        for change, message in cases:
+            with self.subTest(change=change):
+                with self.assertRaises(ContentError) as caught:
+                    map_layouts.nodes_of(dict(wide, **change), 1, "t")
+                self.assertIn(message, str(caught.exception))
+        map_layouts.nodes_of(dict(wide, start=[80, 460], route="R160 U160 U160 R160 D160 D160 R160 U160 U160 "
+                                                                "R160 D160 D160 R160"), 1, "t")
 
     def test_two_worlds_showing_one_picture_are_refused(self):
         tall = dict(ROUTE)
