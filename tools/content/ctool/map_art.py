@@ -1,8 +1,8 @@
 """The sprites of the maps and the screens around them: the level map's figure, nodes, dots and
 play panel (sprite slot 9, which also holds the loading marker), the figure's held pose (62),
-the level maps' pages (10 the tall maps, 11 the wide ones), the world map with its islands,
-figure, path overlays and completions (13), the choice grid's cursor and cell frame (14) and
-the hub's picture (18).
+the level maps' pictures (10 drawn from raw pixels, 11 kept as images), the world map with its
+islands, figure, path overlays and completions (13), the choice grid's cursor and cell frame
+(14) and the hub's picture (18).
 
 Painted like the other screen sprites (screen_art): shaded with Pillow at twice their size and
 scaled down, one palette per sprite. NEEDS names the frames and animations the game's map code
