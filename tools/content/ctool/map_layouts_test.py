@@ -13,6 +13,14 @@ ROUTE = {"pages": [1, 2], "start": [80, 1460], "entry": "down", "exit": "up",
 
 
 class MapLayoutsTest(unittest.TestCase):
+    def _refused(self, base, cases):
+        """Each (change, message): the route base with change is refused, saying message."""
+        for change, message in cases:
+            with self.subTest(change=change):
+                with self.assertRaises(ContentError) as caught:
+                    map_layouts.nodes_of(dict(base, **change), 1, "t")
+                self.assertIn(message, str(caught.exception))
+
     def test_a_route_gives_each_node_its_directions_and_links(self):
         nodes = map_layouts.nodes_of(ROUTE, 3, "t")
         self.assertEqual(len(nodes), 14)
@@ -70,12 +78,7 @@ class MapLayoutsTest(unittest.TestCase):
             ({"start": [400, 1460], "route": "U160 L320 U160 U160 R320 U160 U160 L320 U160 U160 R160 U160 R160"},
              "the back button covers the tent"),
         ]
-        for change, message in cases:
-            with self.subTest(change=change):
-                d = dict(ROUTE, **change)
-                with self.assertRaises(ContentError) as caught:
-                    map_layouts.nodes_of(d, 1, "t")
-                self.assertIn(message, str(caught.exception))
+        self._refused(ROUTE, cases)
         map_layouts.nodes_of(ROUTE, 1, "t")  # the columns at the sides stay clear
 
     def test_a_route_whose_arrows_cover_the_next_node_is_refused(self):
@@ -88,11 +91,7 @@ class MapLayoutsTest(unittest.TestCase):
             ({"start": [80, 460], "route": "R160 U130 U160 R160 D160 D160 R160 U160 U160 R160 D160 D160 R160"},
              "the arrow up from node 1 covers node 2"),
         ]
-        for change, message in cases:
-            with self.subTest(change=change):
-                with self.assertRaises(ContentError) as caught:
-                    map_layouts.nodes_of(dict(wide, **change), 1, "t")
-                self.assertIn(message, str(caught.exception))
+        self._refused(wide, cases)
         map_layouts.nodes_of(dict(wide, start=[80, 460], route="R160 U160 U160 R160 D160 D160 R160 U160 U160 "
                                                                 "R160 D160 D160 R160"), 1, "t")
 
