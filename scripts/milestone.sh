@@ -175,7 +175,7 @@ click 240 197                 # Continue
 sleep 3                       # the carousel swings out; the load begins
 # The tips of the loads wait for a tap; the world map's island of world 0 confirms it; on the
 # level map the figure stands on level 1's node, and the left arrow beside it walks it back.
-tap_on() { click 320 590; sleep 0.4; click 305 431; }
+tap_on() { click 320 590; sleep 0.4; click 275 501; }
 drive_until 60 9 "reaching the level map and walking by the mouse" '[ "$(progress 0)" = 1 ]' tap_on
 snap 5-level-map-by-mouse
 [ "$(status 0 2)" = -1 ] || fail "level 1 is no longer open after the restart"

@@ -113,6 +113,32 @@ def arrow(img, cx, cy, size, direction, rgb):
     d.polygon(pts, fill=rgb + (255,), outline=shade(rgb, 0.5) + (255,))
 
 
+def _quantize(solid, budget):
+    """(colours, index of each pixel) of an RGBA picture in at most budget colours. Opaque and
+    translucent pixels are quantized apart: a colour the two shared would come out slightly
+    translucent, and the game keeps every module holding such a colour in a 16-bit format with
+    4 bits a channel, which cuts smooth shades into bands."""
+    pixels = list(solid.getdata())
+    opaque = [k for k, p in enumerate(pixels) if p[3] >= 250]
+    translucent = [k for k, p in enumerate(pixels) if _ALPHA_CUT <= p[3] < 250]
+    shades = len({pixels[k] for k in translucent[:200000]})
+    room = min(shades, 48, budget // 4) if opaque else budget
+    colours, indices = [], [0] * len(pixels)
+    for group, count, mode in ((opaque, budget - room, "RGB"), (translucent, room, "RGBA")):
+        if not group or count < 1:
+            continue
+        part = Image.new(mode, (len(group), 1))
+        part.putdata([pixels[k][:3] if mode == "RGB" else pixels[k] for k in group])
+        quant = part.quantize(colors=count, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+        raw = quant.getpalette(rawmode="RGBA") or []
+        base = len(colours)
+        found = [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
+        colours += [c[:3] + (255,) for c in found] if mode == "RGB" else found
+        for k, q in zip(group, quant.getdata()):
+            indices[k] = base + q
+    return colours, indices
+
+
 class Builder:
     """Modules, frames and animations of one sprite, its pictures quantized together."""
 
@@ -167,11 +193,7 @@ class Builder:
             alpha = atlas.getchannel("A")
             solid = atlas.copy()
             solid.putalpha(alpha.point(lambda a: 255 if a >= 250 else a))
-            quant = solid.quantize(colors=255 - len(self.keep), method=Image.Quantize.FASTOCTREE,
-                                   dither=Image.Dither.NONE)
-            raw = quant.getpalette(rawmode="RGBA") or []
-            colours = [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
-            indices = list(quant.getdata())
+            colours, indices = _quantize(solid, 255 - len(self.keep))
             alphas = list(alpha.getdata())
             # Kept colours take palette slots of their own (after the quantizer's), so that close
             # shades a picture relies on are not merged into one.

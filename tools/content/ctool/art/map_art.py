@@ -1,8 +1,8 @@
 """The sprites of the maps and the screens around them: the level map's figure, nodes, dots and
 play panel (sprite slot 9, which also holds the loading marker), the figure's held pose (62),
-the level maps' pages (10 the tall maps, 11 the wide ones), the world map with its islands,
-figure, path overlays and completions (13), the choice grid's cursor and cell frame (14) and
-the hub's picture (18).
+the level maps' pictures (10 drawn from raw pixels, 11 kept as images), the world map with its
+islands, figure, path overlays and completions (13), the choice grid's cursor and cell frame
+(14) and the hub's picture (18).
 
 Painted like the other screen sprites (screen_art): shaded with Pillow at twice their size and
 scaled down, one palette per sprite. NEEDS names the frames and animations the game's map code
@@ -105,25 +105,29 @@ def _plate(rim, top, what):
 
 
 def _panel(colour, symbol, pressed, what):
-    """The play panel: a round 110 px button with a symbol; rectangle 0 its box."""
+    """The play panel: a round button 74 px across with a symbol, origin at its centre;
+    rectangle 0 (110 px) is the square it is centred by and tapped in. The disc stays narrower
+    than the extra-level grid's cells (80 px apart), which show it too."""
     size = 120
     img = kit.canvas(size, size)
     s = SCALE
     c = size * s / 2
+    k = 37 / 55 * s   # the picture's units: 55 the rim's radius
     dr = ImageDraw.Draw(img)
-    dr.ellipse((c - 55 * s + 3 * s, c - 55 * s + 6 * s, c + 55 * s + 3 * s, c + 55 * s + 6 * s), fill=(0, 0, 0, 110))
-    lift = 4 * s if pressed else 0
+    dr.ellipse((c - 55 * k + 2 * s, c - 55 * k + 4 * s, c + 55 * k + 2 * s, c + 55 * k + 4 * s), fill=(0, 0, 0, 110))
+    lift = 3 * s if pressed else 0
     face = kit.shade(colour, 0.75) if pressed else colour
-    dr.ellipse((c - 55 * s, c - 55 * s + lift, c + 55 * s, c + 55 * s + lift), fill=(250, 240, 210, 255))
-    kit.ball(img, c, c + lift, 48 * s, face)
+    dr.ellipse((c - 55 * k, c - 55 * k + lift, c + 55 * k, c + 55 * k + lift), fill=(250, 240, 210, 255),
+               outline=kit.shade((250, 240, 210), 0.6) + (255,), width=s)
+    kit.ball(img, c, c + lift, 47 * k, face)
     white = (255, 255, 255, 255)
     if symbol == "play":
-        dr.polygon([(c - 14 * s, c - 24 * s + lift), (c - 14 * s, c + 24 * s + lift), (c + 24 * s, c + lift)],
+        dr.polygon([(c - 14 * k, c - 24 * k + lift), (c - 14 * k, c + 24 * k + lift), (c + 24 * k, c + lift)],
                    fill=white, outline=kit.shade(colour, 0.4) + (255,))
     else:  # a house: the way to the camp
-        dr.polygon([(c - 26 * s, c - 2 * s + lift), (c, c - 26 * s + lift), (c + 26 * s, c - 2 * s + lift)], fill=white)
-        dr.rectangle((c - 18 * s, c - 4 * s + lift, c + 18 * s, c + 22 * s + lift), fill=white)
-        dr.rectangle((c - 6 * s, c + 6 * s + lift, c + 6 * s, c + 22 * s + lift), fill=kit.shade(colour, 0.5) + (255,))
+        dr.polygon([(c - 26 * k, c - 2 * k + lift), (c, c - 26 * k + lift), (c + 26 * k, c - 2 * k + lift)], fill=white)
+        dr.rectangle((c - 18 * k, c - 4 * k + lift, c + 18 * k, c + 22 * k + lift), fill=white)
+        dr.rectangle((c - 6 * k, c + 6 * k + lift, c + 6 * k, c + 22 * k + lift), fill=kit.shade(colour, 0.5) + (255,))
     return kit.down(img), -size // 2, -size // 2
 
 
@@ -381,18 +385,381 @@ def _landscape(w, h, theme, d, what, seed):
     return img
 
 
-def _pages(d, theme_names, wide, what):
+# ---- the worlds' own pictures ----
+#
+# Painted at twice their size and scaled down. Each is a ground that grades across the map, then
+# what the world's name promises: a bay with corals and palms, dunes with cacti and sunstones, a
+# cave floor with a lava river and ember crystals, a night summit with a starlit stream and
+# fallen stars, a sky of cloud banks with towers and a rainbow.
+
+def _ground(w, h, near, far, rnd):
+    """The ground: the near colour, clouded with soft patches toward the far one (a gradient
+    across the map would be cut into visible stripes by the sprite's shared palette)."""
+    from PIL import Image
+    img = Image.new("RGB", (w, h), near)
+    dr = ImageDraw.Draw(img)
+    for t in (0.25, 0.5, 0.75):
+        for _ in range(w * h // (60000 * SCALE * SCALE)):
+            x, y, r = rnd.randrange(w), rnd.randrange(h), rnd.randrange(70, 150) * SCALE
+            dr.ellipse((x - r, y - r * 0.65, x + r, y + r * 0.65), fill=kit.mix(near, far, t))
+    return img
+
+
+def _blobs(dr, rnd, w, h, count, rmin, rmax, colours, flat=0.6):
+    for _ in range(count):
+        x, y, r = rnd.randrange(w), rnd.randrange(h), rnd.randrange(rmin, rmax)
+        dr.ellipse((x - r, y - r * flat, x + r, y + r * flat), fill=rnd.choice(colours) + (255,))
+
+
+def _stream(w, h, seed, wide, amp=0.33, y_mid=0.5):
+    """Points of a band winding along the map's long side."""
+    pts = []
+    for k in range(-40, max(w, h) + 80, 20):
+        wave = math.sin(k / 340.0 + seed) * min(w, h) * amp
+        pts.append((k, h * y_mid + wave) if wide else (w * 0.5 + wave, k))
+    return pts
+
+
+def _glow(img, draw, blur):
+    """Paints what draw paints on a layer of its own, blurred by blur px, with it sharp on top."""
+    from PIL import Image
+    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    draw(ImageDraw.Draw(layer))
+    box = layer.getbbox()
+    if not box:
+        return
+    m = int(blur * 3)
+    box = (max(0, box[0] - m), max(0, box[1] - m), min(img.width, box[2] + m), min(img.height, box[3] + m))
+    part = layer.crop(box)
+    soft = part.filter(ImageFilter.GaussianBlur(blur))
+    img.paste(soft, box[:2], soft)
+    img.paste(part, box[:2], part)
+
+
+def _spots(rnd, w, h, count, keep_out=None):
+    out = []
+    for _ in range(count * 4):
+        x, y = rnd.randrange(w), rnd.randrange(h)
+        if keep_out and keep_out(x, y):
+            continue
+        out.append((x, y))
+        if len(out) == count:
+            break
+    return sorted(out, key=lambda p: p[1])
+
+
+def _near_band(pts, x, y, half):
+    return any(abs(px - x) < half and abs(py - y) < half for px, py in pts)
+
+
+def _palm(dr, x, y, r, trunk, leaf):
+    s = SCALE
+    dr.ellipse((x - r * 1.2, y - r * 0.25, x + r * 1.2, y + r * 0.35), fill=(0, 0, 0, 60))
+    for k in range(6):
+        cx, cy = x + k * r * 0.12, y - k * r * 0.36
+        dr.ellipse((cx - r * 0.22, cy - r * 0.2, cx + r * 0.22, cy + r * 0.2), fill=kit.shade(trunk, 1 - k * 0.05) + (255,),
+                   outline=kit.shade(trunk, 0.55) + (255,), width=s)
+    top = (x + r * 0.7, y - r * 2.1)
+    for a in range(7):
+        t = a * math.pi * 2 / 7 + 0.3
+        ex, ey = top[0] + math.cos(t) * r * 1.5, top[1] + math.sin(t) * r * 0.9
+        mx, my = (top[0] + ex) / 2, (top[1] + ey) / 2 - r * 0.35
+        dr.polygon([top, (mx - r * 0.3, my), (ex, ey), (mx + r * 0.3, my + r * 0.2)],
+                   fill=kit.shade(leaf, 0.8 + 0.1 * (a % 3)) + (255,), outline=kit.shade(leaf, 0.5) + (255,))
+    dr.ellipse((top[0] - r * 0.22, top[1] - r * 0.1, top[0] + r * 0.22, top[1] + r * 0.3), fill=(120, 80, 40, 255))
+
+
+def _coral(dr, x, y, r, colour):
+    s = SCALE
+    for k in (-2, -1, 0, 1, 2):
+        ex, ey = x + k * r * 0.45, y - r * (1.3 - abs(k) * 0.25)
+        dr.line((x, y, ex, ey), fill=kit.shade(colour, 0.6) + (255,), width=int(r * 0.34) + 2 * s)
+        dr.line((x, y, ex, ey), fill=colour + (255,), width=int(r * 0.24))
+        dr.ellipse((ex - r * 0.17, ey - r * 0.17, ex + r * 0.17, ey + r * 0.17), fill=kit.shade(colour, 1.3) + (255,))
+
+
+def _shell(dr, x, y, r, colour):
+    dr.pieslice((x - r, y - r, x + r, y + r), 180, 360, fill=colour + (255,), outline=kit.shade(colour, 0.55) + (255,),
+                width=SCALE)
+    for k in range(-2, 3):
+        dr.line((x, y, x + k * r * 0.45, y - r * 0.9), fill=kit.shade(colour, 0.7) + (255,), width=SCALE)
+
+
+def _cactus(dr, x, y, r, colour):
+    s = SCALE
+    dr.ellipse((x - r * 0.9, y - r * 0.2, x + r * 0.9, y + r * 0.3), fill=(0, 0, 0, 60))
+    dark, light = kit.shade(colour, 0.6) + (255,), kit.shade(colour, 1.25) + (255,)
+    def column(x0, y0, x1, y1, wd):
+        dr.rounded_rectangle((x0 - wd, y0, x1 + wd, y1), wd, fill=colour + (255,), outline=dark, width=s)
+        dr.line((x0 - wd * 0.3, y0 + wd, x0 - wd * 0.3, y1 - wd * 0.5), fill=light, width=s)
+    column(x, y - r * 2.2, x, y, r * 0.32)
+    column(x - r * 0.75, y - r * 1.6, x - r * 0.75, y - r * 0.8, r * 0.22)
+    dr.rectangle((x - r * 0.75, y - r * 1.02, x, y - r * 0.78), fill=colour + (255,))
+    column(x + r * 0.75, y - r * 1.9, x + r * 0.75, y - r * 1.1, r * 0.22)
+    dr.rectangle((x, y - r * 1.32, x + r * 0.75, y - r * 1.1), fill=colour + (255,))
+    dr.ellipse((x - r * 0.14, y - r * 2.5, x + r * 0.14, y - r * 2.2), fill=(255, 120, 160, 255))
+
+
+def _gem(dr, x, y, r, colour, tall=1.0):
+    """A cluster of faceted crystals growing from the ground."""
+    for k, (dx, hh, lean) in enumerate(((-0.5, 1.2, -0.35), (0.45, 1.0, 0.35), (0, 1.7, 0))):
+        bx = x + dx * r
+        tip = (bx + lean * r, y - hh * r * tall)
+        left, right = (bx - r * 0.3, y), (bx + r * 0.3, y)
+        dr.polygon([left, tip, right], fill=kit.shade(colour, 0.85 + 0.1 * k) + (255,), outline=kit.shade(colour, 0.45) + (255,))
+        dr.polygon([(bx, y), tip, right], fill=kit.shade(colour, 1.3) + (255,))
+
+
+def _stalagmite(dr, x, y, r, colour):
+    dr.ellipse((x - r * 0.8, y - r * 0.2, x + r * 0.8, y + r * 0.25), fill=(0, 0, 0, 90))
+    dr.polygon([(x - r * 0.55, y), (x, y - r * 2), (x + r * 0.55, y)], fill=colour + (255,),
+               outline=kit.shade(colour, 0.5) + (255,))
+    dr.polygon([(x - r * 0.2, y), (x, y - r * 2), (x - r * 0.5, y)], fill=kit.shade(colour, 1.3) + (255,))
+
+
+def _pine(dr, x, y, r, colour, snow=None):
+    dr.ellipse((x - r, y - r * 0.2, x + r, y + r * 0.3), fill=(0, 0, 0, 70))
+    dr.rectangle((x - r * 0.12, y - r * 0.5, x + r * 0.12, y), fill=(80, 56, 40, 255))
+    for k in range(3):
+        top, base, half = y - r * (2.4 - k * 0.55), y - r * (0.9 - k * 0.35), r * (0.55 + k * 0.22)
+        dr.polygon([(x - half, base), (x, top), (x + half, base)], fill=kit.shade(colour, 0.9 + 0.1 * k) + (255,),
+                   outline=kit.shade(colour, 0.5) + (255,))
+        if snow:
+            dr.polygon([(x - half * 0.45, top + (base - top) * 0.45), (x, top), (x + half * 0.45, top + (base - top) * 0.45)],
+                       fill=snow + (255,))
+
+
+def _star(dr, x, y, r, colour, points=5, inner=0.42):
+    pts = [(x + math.sin(i * math.pi / points) * (r if i % 2 == 0 else r * inner),
+            y - math.cos(i * math.pi / points) * (r if i % 2 == 0 else r * inner)) for i in range(2 * points)]
+    dr.polygon(pts, fill=colour + (255,), outline=kit.shade(colour, 0.6) + (255,))
+
+
+def _cloud(dr, x, y, r, colour):
+    shadow = kit.shade(colour, 0.82) + (255,)
+    puffs = ((-0.9, 0.1, 0.55), (-0.35, -0.25, 0.7), (0.35, -0.2, 0.65), (0.95, 0.1, 0.5), (0, 0.15, 0.6))
+    for dx, dy, rr in puffs:
+        dr.ellipse((x + (dx - rr) * r, y + (dy - rr) * r + r * 0.18, x + (dx + rr) * r, y + (dy + rr) * r + r * 0.18),
+                   fill=shadow)
+    for dx, dy, rr in puffs:
+        dr.ellipse((x + (dx - rr) * r, y + (dy - rr) * r, x + (dx + rr) * r, y + (dy + rr) * r), fill=colour + (255,))
+    dr.ellipse((x - r * 0.6, y - r * 0.75, x - r * 0.05, y - r * 0.4), fill=(255, 255, 255, 255))
+
+
+def _tower(dr, x, y, r, wall, roof):
+    s = SCALE
+    dr.ellipse((x - r * 1.1, y - r * 0.25, x + r * 1.1, y + r * 0.3), fill=kit.shade(wall, 0.7) + (255,))
+    dr.rectangle((x - r * 0.55, y - r * 2.2, x + r * 0.55, y), fill=wall + (255,), outline=kit.shade(wall, 0.55) + (255,),
+                 width=s)
+    dr.rectangle((x + r * 0.15, y - r * 2.2, x + r * 0.55, y), fill=kit.shade(wall, 0.85) + (255,))
+    for k in (-1, 0, 1):
+        dr.rectangle((x + k * r * 0.38 - r * 0.13, y - r * 2.45, x + k * r * 0.38 + r * 0.13, y - r * 2.2),
+                     fill=wall + (255,), outline=kit.shade(wall, 0.55) + (255,), width=s)
+    dr.polygon([(x - r * 0.7, y - r * 2.45), (x, y - r * 3.6), (x + r * 0.7, y - r * 2.45)], fill=roof + (255,),
+               outline=kit.shade(roof, 0.5) + (255,))
+    dr.polygon([(x, y - r * 2.45), (x, y - r * 3.6), (x + r * 0.7, y - r * 2.45)], fill=kit.shade(roof, 0.8) + (255,))
+    dr.rounded_rectangle((x - r * 0.16, y - r * 1.5, x + r * 0.16, y - r * 0.95), r * 0.16, fill=(70, 90, 140, 255))
+    dr.line((x, y - r * 3.6, x, y - r * 4.1), fill=(120, 100, 60, 255), width=s)
+    dr.polygon([(x, y - r * 4.1), (x + r * 0.5, y - r * 3.95), (x, y - r * 3.8)], fill=roof + (255,))
+
+
+def _world_picture(w, h, theme, what, seed):
+    """One world's own map (w x h final pixels), painted by its theme's look."""
+    look = theme.get("look")
+    painters = {"bay": _bay, "dunes": _dunes, "caves": _caves, "summit": _summit, "sky": _sky}
+    if look not in painters:
+        raise ContentError(f"{what}: a map's look is one of {', '.join(painters)}, not {look!r}")
+    rnd = random.Random(seed)
+    colours = {k: (kit.rgb(v, what) if isinstance(v, str) else [kit.rgb(c, what) for c in v])
+               for k, v in theme.items() if k != "look"}
+    wide = w >= h
+    img = _ground(w * SCALE, h * SCALE, colours["ground"], colours["ground_far"], rnd)
+    painters[look](img, rnd, w * SCALE, h * SCALE, wide, colours, seed)
+    return kit.down(img.convert("RGBA")).filter(ImageFilter.SMOOTH)
+
+
+def _ground_patches(dr, rnd, W, H, base, n):
+    _blobs(dr, rnd, W, H, n, 40 * SCALE // 2, 120 * SCALE // 2, [kit.shade(base, 0.93), kit.shade(base, 1.06)])
+
+
+def _bay(img, rnd, W, H, wide, c, seed):
+    """Coral Bay: a sandy shore round a turquoise bay along the top, a lagoon below, corals in
+    the water, palms and shells on the sand."""
+    s = SCALE
+    dr = ImageDraw.Draw(img, "RGBA")
+    _ground_patches(dr, rnd, W, H, c["ground"], W * H // (9000 * s * s))
+    shore = [(x, 210 * s + math.sin(x / (150.0 * s) + seed) * 50 * s) for x in range(-20 * s, W + 40 * s, 10 * s)]
+    lagoon = (W * 0.62, H - 40 * s, W * 0.95, H + 120 * s)
+    for grow, colour in ((26, c["foam"]), (14, c["shallow"]), (0, c["water"])):
+        g = grow * s
+        dr.polygon([(0, 0), (W, 0)] + [(x, y + g) for x, y in reversed(shore)], fill=colour + (255,))
+        dr.ellipse((lagoon[0] - g, lagoon[1] - g, lagoon[2] + g, lagoon[3] + g), fill=colour + (255,))
+    for _ in range(60):
+        x, y = rnd.randrange(W), rnd.randrange(int(150 * s))
+        dr.arc((x - 14 * s, y - 4 * s, x + 14 * s, y + 4 * s), 200, 340, fill=kit.shade(c["water"], 1.3) + (255,), width=2 * s)
+    for x, y in _spots(rnd, W, 150 * s, 16):
+        _coral(dr, x, y + 20 * s, rnd.randrange(12, 20) * s, rnd.choice(c["coral"]))
+    for x, y in _spots(rnd, W, H, 22, lambda x, y: y < 300 * s or (x > W * 0.55 and y > H - 130 * s)):
+        if rnd.random() < 0.55:
+            _palm(dr, x, y, rnd.randrange(14, 20) * s, c["trunk"], c["plant"])
+        else:
+            _shell(dr, x, y, rnd.randrange(5, 8) * s, rnd.choice(c["coral"]))
+    for _ in range(W * H // (2500 * s * s)):
+        x, y = rnd.randrange(W), rnd.randrange(260 * s, H)
+        dr.ellipse((x - s, y - s, x + s, y + s), fill=kit.shade(c["ground"], 0.8) + (255,))
+
+
+def _dunes(img, rnd, W, H, wide, c, seed):
+    """Sunstone Dunes: ridges of sand lit from one side, an oasis with palms, cacti and
+    glowing sunstones."""
+    s = SCALE
+    dr = ImageDraw.Draw(img, "RGBA")
+    for k in range(11):
+        y0 = (k * 90 - 40 + rnd.randrange(-20, 20)) * s
+        ridge = [(x, y0 + math.sin(x / (120.0 * s) + k * 1.7) * 30 * s) for x in range(-20 * s, W + 40 * s, 10 * s)]
+        dr.polygon(ridge + [(W + 40 * s, y0 + 70 * s), (-20 * s, y0 + 70 * s)], fill=kit.shade(c["ground"], 0.9) + (255,))
+        dr.line(ridge, fill=kit.shade(c["ground"], 1.12) + (255,), width=5 * s, joint="curve")
+        dr.line([(x, y + 6 * s) for x, y in ridge], fill=kit.shade(c["ground"], 0.8) + (255,), width=3 * s, joint="curve")
+    oasis = [(W * 0.27, 150 * s, 95 * s), (W * 0.78, 690 * s, 80 * s)]
+    for ox, oy, r in oasis:
+        dr.ellipse((ox - r * 1.3, oy - r * 0.75, ox + r * 1.3, oy + r * 0.75), fill=c["plant"] + (255,))
+        dr.ellipse((ox - r, oy - r * 0.5, ox + r, oy + r * 0.5), fill=c["water"] + (255,))
+        dr.arc((ox - r * 0.7, oy - r * 0.35, ox + r * 0.3, oy + r * 0.1), 200, 320, fill=(255, 255, 255, 255), width=2 * s)
+        for a in (0.4, 2.2, 3.6, 5.2):
+            _palm(dr, ox + math.cos(a) * r * 1.15, oy + math.sin(a) * r * 0.6, 17 * s, c["trunk"], c["plant"])
+    def at_oasis(x, y):
+        return any(abs(x - ox) < r * 1.6 and abs(y - oy) < r for ox, oy, r in oasis)
+    for x, y in _spots(rnd, W, H, 26, at_oasis):
+        if rnd.random() < 0.5:
+            _cactus(dr, x, y, rnd.randrange(12, 17) * s, c["cactus"])
+        else:
+            stone = rnd.choice(c["stone"])
+            dr.ellipse((x - 16 * s, y - 6 * s, x + 16 * s, y + 8 * s), fill=kit.shade(c["ground"], 0.6) + (255,))
+            _glow(img, lambda d, x=x, y=y, stone=stone: _gem(d, x, y, rnd.randrange(9, 13) * s, stone), 6 * s)
+
+
+def _caves(img, rnd, W, H, wide, c, seed):
+    """Ember Caves: a dark rock floor cracked with glowing seams, a lava river, stalagmites and
+    ember crystals."""
+    s = SCALE
+    dr = ImageDraw.Draw(img, "RGBA")
+    _blobs(dr, rnd, W, H, W * H // (7000 * s * s), 30 * s, 80 * s, [kit.shade(c["ground"], 0.8), kit.shade(c["ground"], 1.2)])
+    for _ in range(40):
+        x, y = rnd.randrange(W), rnd.randrange(H)
+        pts = [(x, y)]
+        for _ in range(5):
+            x, y = x + rnd.randrange(-30, 30) * s, y + rnd.randrange(-30, 30) * s
+            pts.append((x, y))
+        dr.line(pts, fill=kit.shade(c["ground"], 0.55) + (255,), width=3 * s)
+    pts = _stream(W, H, seed, wide, 0.28, 0.62)
+    lava = c["water"]
+
+    def river(d):
+        d.line(pts, fill=kit.shade(lava, 0.7) + (200,), width=70 * s, joint="curve")
+    _glow(img, river, 18 * s)
+    dr = ImageDraw.Draw(img, "RGBA")
+    dr.line(pts, fill=kit.shade(lava, 0.55) + (255,), width=58 * s, joint="curve")
+    dr.line(pts, fill=lava + (255,), width=48 * s, joint="curve")
+    dr.line([(x, y + 4 * s) for x, y in pts], fill=c["glow"] + (255,), width=16 * s, joint="curve")
+    for _ in range(50):
+        x, y = rnd.choice(pts)
+        dr.ellipse((x - 5 * s, y - 3 * s, x + 5 * s, y + 3 * s), fill=kit.shade(lava, 0.7) + (255,))
+    for x, y in _spots(rnd, W, H, 30, lambda x, y: _near_band(pts, x, y, 60 * s)):
+        if rnd.random() < 0.55:
+            _stalagmite(dr, x, y, rnd.randrange(12, 20) * s, c["rock"])
+        else:
+            gem = rnd.choice(c["gems"])
+            _glow(img, lambda d, x=x, y=y, gem=gem: _gem(d, x, y, rnd.randrange(9, 14) * s, gem), 8 * s)
+            dr = ImageDraw.Draw(img, "RGBA")
+    for _ in range(W * H // (3500 * s * s)):
+        x, y = rnd.randrange(W), rnd.randrange(H)
+        dr.ellipse((x - 2 * s, y - 2 * s, x + 2 * s, y + 2 * s), fill=rnd.choice(c["embers"]) + (255,))
+
+
+def _summit(img, rnd, W, H, wide, c, seed):
+    """Starfall Summit: night rock with snowfields, a stream of starlight, snowy pines and
+    fallen stars glowing where they landed."""
+    s = SCALE
+    dr = ImageDraw.Draw(img, "RGBA")
+    _blobs(dr, rnd, W, H, W * H // (9000 * s * s), 30 * s, 80 * s, [kit.shade(c["ground"], 0.88), kit.shade(c["ground"], 1.1)])
+    _blobs(dr, rnd, W, H, W * H // (40000 * s * s), 50 * s, 110 * s, [c["snow"], kit.shade(c["snow"], 0.9)], 0.45)
+    pts = _stream(W, H, seed + 1.3, wide, 0.3, 0.5)
+    light = c["water"]
+
+    def stream(d):
+        d.line(pts, fill=light + (150,), width=54 * s, joint="curve")
+    _glow(img, stream, 14 * s)
+    dr = ImageDraw.Draw(img, "RGBA")
+    dr.line(pts, fill=kit.shade(light, 0.6) + (255,), width=40 * s, joint="curve")
+    dr.line(pts, fill=light + (255,), width=30 * s, joint="curve")
+    for _ in range(90):
+        x, y = rnd.choice(pts)
+        x, y = x + rnd.randrange(-12, 12) * s, y + rnd.randrange(-10, 10) * s
+        _star(dr, x, y, rnd.randrange(3, 6) * s, (255, 255, 255), 4, 0.3)
+    for x, y in _spots(rnd, W, H, 30, lambda x, y: _near_band(pts, x, y, 50 * s)):
+        if rnd.random() < 0.6:
+            _pine(dr, x, y, rnd.randrange(13, 19) * s, c["plant"], c["snow"])
+        else:
+            star = rnd.choice(c["stars"])
+            dr.ellipse((x - 18 * s, y - 7 * s, x + 18 * s, y + 9 * s), fill=kit.shade(c["ground"], 0.6) + (255,))
+            _glow(img, lambda d, x=x, y=y, star=star: _star(d, x, y - 6 * s, rnd.randrange(11, 15) * s, star), 9 * s)
+            dr = ImageDraw.Draw(img, "RGBA")
+    for _ in range(W * H // (2600 * s * s)):
+        x, y = rnd.randrange(W), rnd.randrange(H)
+        _star(dr, x, y, rnd.randrange(2, 4) * s, rnd.choice(c["stars"] + [(255, 255, 255)]), 4, 0.35)
+
+
+def _sky(img, rnd, W, H, wide, c, seed):
+    """Cloud Citadel: banks of cloud in a blue sky, a rainbow winding up through them, white
+    towers with gilded roofs and golden sparkles."""
+    s = SCALE
+    dr = ImageDraw.Draw(img, "RGBA")
+    for _ in range(W * H // (6000 * s * s)):
+        x, y, r = rnd.randrange(W), rnd.randrange(H), rnd.randrange(30, 70) * s
+        dr.ellipse((x - r * 1.6, y - r * 0.5, x + r * 1.6, y + r * 0.5), fill=kit.shade(c["ground"], 1.05) + (255,))
+    pts = _stream(W, H, seed, wide, 0.3)
+    for k, colour in enumerate(c["rainbow"]):
+        off = (k - (len(c["rainbow"]) - 1) / 2) * 9 * s
+        dr.line([(x + off, y) for x, y in pts] if not wide else [(x, y + off) for x, y in pts],
+                fill=colour + (235,), width=10 * s, joint="curve")
+    banks = _spots(rnd, W, H, 34)
+    for x, y in banks:
+        _cloud(dr, x, y, rnd.randrange(34, 56) * s, c["cloud"])
+    for x, y in _spots(rnd, W, H, 12, lambda x, y: _near_band(pts, x, y, 40 * s)):
+        _cloud(dr, x, y + 16 * s, 40 * s, c["cloud"])
+        _tower(dr, x, y, rnd.randrange(14, 19) * s, c["wall"], rnd.choice(c["roofs"]))
+    for _ in range(W * H // (4000 * s * s)):
+        x, y = rnd.randrange(W), rnd.randrange(H)
+        _star(dr, x, y, rnd.randrange(3, 5) * s, c["sparkle"], 4, 0.3)
+
+
+def _pages(d, pictures, wide, what):
+    """The pictures of a page sprite: picture k is animations 2k and 2k + 1 (its two pages, left
+    to right or top to bottom, frames likewise). Picture 0 may have further looks, palettes
+    laid over its colours; the others show in palette 0."""
     pages = 2
-    w, h = (480 * pages, 800) if wide else (480, 800 * pages)
-    themes = [d["themes"][n] for n in theme_names]
     b = kit.Builder(what)
-    big = _landscape(w, h, themes[0], d, what, 7 if wide else 3)
-    for p in range(pages):
-        box = (480 * p, 0, 480 * (p + 1), 800) if wide else (0, 800 * p, 480, 800 * (p + 1))
-        b.frame(b.picture(big.crop(box), 0, 0))
-        b.anim([(p, 1)])
-    # Further palettes: each theme's colours laid over the first by channel ratios.
-    base = themes[0]
+    first_themes = None
+    for k, pic in enumerate(pictures):
+        pw, ph = (480 * pages, 800) if pic.get("wide", wide) else (480, 800 * pages)
+        looks = pic.get("looks") or [pic.get("look")]
+        if any(n not in d["themes"] for n in looks):
+            raise ContentError(f"{what}: picture {k} names a theme the source does not have: {looks}")
+        themes = [d["themes"][n] for n in looks]
+        if k == 0:
+            first_themes = themes
+        elif len(themes) > 1:
+            raise ContentError(f"{what}: only picture 0 has further looks")
+        if "look" in themes[0]:
+            big = _world_picture(pw, ph, themes[0], f"{what} picture {k}", 11 + k)
+        else:
+            big = _landscape(pw, ph, themes[0], d, what, 7 if wide else 3)
+        for p in range(pages):
+            box = (480 * p, 0, 480 * (p + 1), 800) if pw > ph else (0, 800 * p, 480, 800 * (p + 1))
+            b.frame(b.picture(big.crop(box), 0, 0))
+            b.anim([(2 * k + p, 1)])
+    # Further palettes: each look's colours laid over the first picture's by channel ratios.
+    base = first_themes[0]
 
     def recolour(theme):
         pairs = [(kit.rgb(base[k], what), kit.rgb(theme[k], what)) for k in ("ground", "ground_far", "water", "tree")]
@@ -404,18 +771,18 @@ def _pages(d, theme_names, wide, what):
             out = [min(255, int(v * (t + 1) / (s + 1))) for v, s, t in zip((r, g, bl), best[0], best[1])]
             return (a << 24) | (out[0] << 16) | (out[1] << 8) | out[2]
         return f
-    return b.build(extra_palettes=[recolour(t) for t in themes[1:]])
+    return b.build(extra_palettes=[recolour(t) for t in first_themes[1:]])
 
 
 def map_pages_tall(d, what):
-    """Sprite slot 10: the pages of the maps two screens tall (animation p the page p, 480 x 800,
-    origin at its top-left), with one palette per look of the even worlds."""
-    return _pages(d, d["tall_themes"], False, what)
+    """Sprite slot 10: the pictures of the level maps drawn from raw pixels (every page 480 x
+    800, origin at its top-left); the first has a look per palette."""
+    return _pages(d, d["tall"], False, what)
 
 
 def map_pages_wide(d, what):
-    """Sprite slot 11: the pages of the maps two screens wide."""
-    return _pages(d, d["wide_themes"], True, what)
+    """Sprite slot 11: the pictures of the level maps the game keeps as images."""
+    return _pages(d, d["wide"], True, what)
 
 
 # ---- the world map ----
@@ -653,7 +1020,7 @@ def hub(d, what):
 NEEDS = {
     "map_marks": {"frames": 60, "anims": 83},
     "map_held": {"frames": 4, "anims": 4},
-    "map_pages_tall": {"frames": 2, "anims": 2},
+    "map_pages_tall": {"frames": 10, "anims": 10},
     "map_pages_wide": {"frames": 2, "anims": 2},
     "world_map": {"frames": 79, "anims": 40},
     "choice_frame": {"frames": 3, "anims": 4},

@@ -175,6 +175,9 @@ def box_frame(d, what):
     return b.build()
 
 
+GRADE_OFFSET = (-48, -21)
+
+
 def grades(d, what):
     """Sprite slot 27: frames 0..2 (and animations 0..2), one to three stars of a finished
     level's grade; animation g shows frame g (the level map's grades, the grade beside the
@@ -190,9 +193,11 @@ def grades(d, what):
                     cy - math.cos(i * math.pi / 5) * (ro if i % 2 == 0 else ri)) for i in range(10)]
             dr.polygon(pts, fill=colour + (255,), outline=kit.shade(colour, 0.5) + (255,))
         b.frame(b.picture(kit.down(img), -15 * n, -15))
-    # Animations 0..2 show the same grades, for the players of the level map and the results.
+    # Animations 0..2 show the same grades, for the players of the level map and the results,
+    # moved up and left of the point they are drawn at: on the level map that point lies on
+    # the play button's rim, and the stars sit centred clear above the button.
     for n in range(3):
-        b.anim([(n, 1)])
+        b.anims.append([sprite.AFrame(n, 1, GRADE_OFFSET[0], GRADE_OFFSET[1])])
     return b.build()
 
 

@@ -107,6 +107,12 @@ def screens_of(defn, what):
         else:
             els = sd.get("elements", [])
         screens.append(els)
+    maps = {}
+    for s in range(1, SCREENS + 1):
+        level_map = defn["screen"][str(s)].get("level_map", {})
+        if "route" in level_map:
+            maps[s - 2] = level_map
+    map_layouts.check_pictures(maps, what)
     return templates, screens
 
 
