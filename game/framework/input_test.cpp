@@ -69,8 +69,14 @@ TEST_F(GameInputTest, KeyStatesOverFrames) {
     std::vector<jint> states;
   } cases[] = {
       {"press, hold, release", -5, "PFFFRFF", {1, 2, 3, -4, 0}},
-      {"press and release between two frames", -5, "PRFF", {-1, 0}},
+      // A quick tap is seen pressed in one frame and released in the next.
+      {"press and release between two frames", -5, "PRFFF", {1, -2, 0}},
+      {"two releases of one tap", -5, "PRRFFF", {1, -2, 0}},
+      {"a tap on a soft key", -7, "PRFFF", {1, -2, 0}},
+      {"a tap just after a held release", 53, "PFFRPRFFF", {1, 2, 1, -2, 0}},
+      {"a second tap between the same frames", -5, "PRPRFFF", {1, -2, 0}},
       {"press, release and press again", -5, "PRPFF", {1, 2}},
+      {"a tap pressed again after its frame", -5, "PRFPFF", {1, 1, 2}},
       {"a repeat while held is no new press", 53, "PFPFRF", {1, 2, -3}},
       {"a release while idle changes nothing", 53, "RFF", {0, 0}},
       {"a soft key held for long is pressed once, released once", -6, "PFFFFRF", {1, -2, 0, 0, 0}},
