@@ -100,9 +100,11 @@ TEST_F(GameInputTest, AHeldKeyCountsUpTo126) {
 
 TEST_F(GameInputTest, KeyQueriesAndActions) {
   // Keys 3 and 5 released, 4 pressed, 2 held in this frame.
-  play(-2, "PF");
-  play(-3, "PR");
-  play(-5, "PR");
+  play(-2, "P");
+  play(-3, "P");
+  play(-5, "PF");
+  play(-3, "R");
+  play(-5, "R");
   play(-4, "PF");
   EXPECT_TRUE(cGameInput::isKeyDown(2));
   EXPECT_FALSE(cGameInput::isKeyPressedNow(2));
