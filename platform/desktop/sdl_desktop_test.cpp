@@ -67,6 +67,21 @@ class SdlDesktopTest : public ::testing::Test {
     return events;
   }
 
+  struct PenEvent {
+    DesktopEventType type;
+    jint x, y;
+  };
+  // Drains the queue and checks that it gave exactly these pen events.
+  void expectPenEvents(const std::vector<PenEvent>& expected) {
+    const std::vector<DesktopEvent> events = drain();
+    ASSERT_EQ(events.size(), expected.size());
+    for (size_t i = 0; i < events.size(); i++) {
+      EXPECT_EQ(events[i].type, expected[i].type) << "event " << i;
+      EXPECT_EQ(events[i].x, expected[i].x) << "event " << i;
+      EXPECT_EQ(events[i].y, expected[i].y) << "event " << i;
+    }
+  }
+
   SdlDesktop desktop;
 };
 
@@ -158,23 +173,10 @@ TEST_F(SdlDesktopTest, LeftButtonIsThePen) {
   pushButton(false, SDL_BUTTON_RIGHT, 9, 9);
   pushButton(false, SDL_BUTTON_LEFT, 120, 220);
   pushMotion(0, 130, 230);  // after the release: nothing
-  const std::vector<DesktopEvent> events = drain();
-  struct Expected {
-    DesktopEventType type;
-    jint x, y;
-  };
-  const Expected expected[] = {
-      {DesktopEventType::PenDown, 100, 200},
-      {DesktopEventType::PenMove, 110, 210},
-      {DesktopEventType::PenMove, 479, 799},
-      {DesktopEventType::PenUp, 120, 220},
-  };
-  ASSERT_EQ(events.size(), std::size(expected));
-  for (size_t i = 0; i < events.size(); i++) {
-    EXPECT_EQ(events[i].type, expected[i].type) << "event " << i;
-    EXPECT_EQ(events[i].x, expected[i].x) << "event " << i;
-    EXPECT_EQ(events[i].y, expected[i].y) << "event " << i;
-  }
+  expectPenEvents({{DesktopEventType::PenDown, 100, 200},
+                   {DesktopEventType::PenMove, 110, 210},
+                   {DesktopEventType::PenMove, 479, 799},
+                   {DesktopEventType::PenUp, 120, 220}});
 }
 
 // The state byte decides between press and release, not the event's type.
@@ -184,23 +186,10 @@ TEST_F(SdlDesktopTest, ButtonStateByteDecidesPressOrRelease) {
   pushButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_RELEASED, SDL_BUTTON_LEFT, 50, 60);  // no press held
   pushButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_PRESSED, SDL_BUTTON_LEFT, 70, 80);
   pushButtonEvent(SDL_MOUSEBUTTONUP, SDL_RELEASED, SDL_BUTTON_LEFT, 90, 100);
-  const std::vector<DesktopEvent> events = drain();
-  struct Expected {
-    DesktopEventType type;
-    jint x, y;
-  };
-  const Expected expected[] = {
-      {DesktopEventType::PenDown, 10, 20},
-      {DesktopEventType::PenUp, 30, 40},
-      {DesktopEventType::PenDown, 70, 80},
-      {DesktopEventType::PenUp, 90, 100},
-  };
-  ASSERT_EQ(events.size(), std::size(expected));
-  for (size_t i = 0; i < events.size(); i++) {
-    EXPECT_EQ(events[i].type, expected[i].type) << "event " << i;
-    EXPECT_EQ(events[i].x, expected[i].x) << "event " << i;
-    EXPECT_EQ(events[i].y, expected[i].y) << "event " << i;
-  }
+  expectPenEvents({{DesktopEventType::PenDown, 10, 20},
+                   {DesktopEventType::PenUp, 30, 40},
+                   {DesktopEventType::PenDown, 70, 80},
+                   {DesktopEventType::PenUp, 90, 100}});
 }
 
 TEST_F(SdlDesktopTest, FocusExposeAndQuit) {
