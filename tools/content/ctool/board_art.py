@@ -695,6 +695,30 @@ def build_hook(defn, what):
 
 # ---- the field frame (sprite 56) ----
 
+def slot_box(slot, what):
+    """The box drawn around a HUD slot: its 'box' when given (a box that holds an icon beside
+    the text), else the text's own rectangle."""
+    box = slot.get("box", slot.get("rect"))
+    if not (isinstance(box, list) and len(box) == 4):
+        raise ContentError(f"{what}: 'box' and 'rect' are [x, y, w, h]")
+    x, y, w, h = box
+    rx, ry, rw, rh = slot["rect"]
+    if rx < x or ry < y or rx + rw > x + w or ry + rh > y + h:
+        raise ContentError(f"{what}: the text's rectangle {slot['rect']} leaves its box {box}")
+    return x, y, w, h
+
+
+def hud_box(size, box, fill, trim):
+    """A layer of size (canvas units) with one HUD box (screen pixels): a dark rounded slot
+    with a thin trim."""
+    x, y, w, h = box
+    layer = Image.new("RGBA", size, (0, 0, 0, 0))
+    ImageDraw.Draw(layer).rounded_rectangle([x * SS, y * SS, (x + w) * SS, (y + h) * SS], radius=6 * SS,
+                                            fill=fill + (255,), outline=art.darker(trim, 0.35) + (255,),
+                                            width=SS)
+    return layer
+
+
 def build_field_frame(defn, what):
     sw, sh = _get(defn, "screen", what, list)
     ceiling = _get(defn, "ceiling", what, int)
@@ -718,11 +742,10 @@ def build_field_frame(defn, what):
     for k, sl in enumerate(slots):
         x, y, w, h = _get(sl, "rect", f"{what} slot {k + 1}", list)
         rects.append((x, y, w, h))
-        layer = Image.new("RGBA", bar.size, (0, 0, 0, 0))
-        d = ImageDraw.Draw(layer)
-        d.rounded_rectangle([x * SS, y * SS, (x + w) * SS, (y + h) * SS], radius=6 * SS,
-                            fill=slot_c + (255,), outline=art.darker(trim, 0.35) + (255,), width=SS)
-        bar = Image.alpha_composite(bar, layer)
+        if not sl.get("drawn", True):
+            continue      # a box that only some levels show: the HUD's own animation draws it
+        bx, by, bw, bh = slot_box(sl, f"{what} slot {k + 1}")
+        bar = Image.alpha_composite(bar, hud_box(bar.size, (bx, by, bw, bh), slot_c, trim))
     bar = art.line(bar, [(0, ceiling - 1.5), (sw, ceiling - 1.5)], trim + (255,), 2.2)
     bar = art.line(bar, [(0, 0.6), (sw, 0.6)], art.lighter(bar_top, 0.3) + (255,), 1.0)
     # A side without a margin keeps its rail as a thin post at the end of the bar: the field
