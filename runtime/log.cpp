@@ -6,6 +6,16 @@
 
 #include "runtime/runtime_context.h"
 
+namespace {
+LogObserver g_logObserver = nullptr;
+}  // namespace
+
+LogObserver setLogObserver(LogObserver observer) {
+  LogObserver previous = g_logObserver;
+  g_logObserver = observer;
+  return previous;
+}
+
 void logMessage(const char* format, ...) {
   char buffer[kLogBufferSize];
   va_list args;
@@ -16,6 +26,7 @@ void logMessage(const char* format, ...) {
   printf("%s\n", buffer);
   // Flushed at once so that the last lines before a fault are never lost in the buffer.
   fflush(stdout);
+  if (g_logObserver) g_logObserver(buffer);
 }
 
 size_t formatStackTrace(char* buffer, size_t size) {

@@ -9,8 +9,14 @@ inline constexpr size_t kLogBufferSize = 1024;
 // Size of the buffer a stack trace is built in; longer traces are cut.
 inline constexpr size_t kStackTraceBufferSize = 512;
 
-// Formats into a 1,024-byte buffer and prints it with "%s\n" to standard output.
+// Formats into a 1,024-byte buffer and prints it with "%s\n" to standard output; the line is
+// also handed to the log observer, when one is set.
 void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Sees every line logged, after it is printed (tests watch the log with it; the game sets none).
+using LogObserver = void (*)(const char* line);
+// Sets the observer (null for none) and answers the one it replaces.
+LogObserver setLogObserver(LogObserver observer);
 
 // Writes "stacktrace:\n" and one line per entry of the current method-name stack, most recent
 // first, into buffer (always terminated, cut when too long). Answers the length written.

@@ -67,6 +67,7 @@ FRAME_SPECIAL_1, FRAME_SPECIAL_2 = 45, 46
 FRAME_BIG, FRAME_BIG_HIDDEN, FRAME_ANCHOR_MARK = 47, 54, 62
 BUBBLE_FRAMES = 63          # frames 0..62 have fixed meanings; animation-only frames follow
 ANIM_WHEEL_HUB, ANIM_FLOAT_LOOP, ANIM_FLOAT_START = 32, 34, 35
+ANIM_CUTSCENE_THROW = 46     # the thrown bubble of the cutscene's second scene
 
 
 class _Bubbles:
@@ -425,7 +426,28 @@ def build_bubbles(defn, what):
     s.set_anim(ANIM_FLOAT_LOOP, [(extra[f"float {i}"], t_float) for i in range(3)])
     s.set_anim(ANIM_FLOAT_START, [(extra[f"float start {i}"], 1) for i in range(4)])
     s.set_anim(36, [(36, t_special), (extra["special pulse"], t_special)])
+    # One animation per kind up to 43, as for the kinds below; 44 (no such kind) the blank
+    # bubble, 45 the special bubble charged once.
+    for kind in range(37, 44):
+        s.set_anim(kind, [(kind, 1)])
+    s.set_anim(44, [(11, 1)])
+    s.set_anim(45, [(FRAME_SPECIAL_1, 1)])
+    s.set_anim(ANIM_CUTSCENE_THROW, _cutscene_throw())
     return s
+
+
+def _cutscene_throw():
+    """Animation 46, played once by the bubble of the cutscene's second scene as its character
+    hops: the piercing bubble (what animation 28 shows) flies in an arc from the launcher's spot
+    at (302, 616) to the stand at (100, 240) and is gone (the empty frame 44) when it gets there."""
+    steps = 14
+    dx, dy, arc = 100 - 302, 240 - 616, 60
+    path = []
+    for i in range(steps + 1):
+        t = i / steps
+        path.append((28, 1, round(dx * t), round(dy * t - arc * math.sin(math.pi * t))))
+    path.append((44, 1, dx, dy))
+    return path
 
 
 # ---- the look-change overlay (sprite 39) ----
