@@ -83,6 +83,8 @@ constexpr jint kLoadLeaveWorldMap = 21;
 constexpr jint kLoadLevelMap = 6;
 // Worlds with a level map.
 constexpr jint kMapWorlds = 8;
+// The level maps of worlds 0..7 are screens 2..9.
+constexpr jint kMapScreenFirst = 2;
 // Frames a screen is given to settle (its opening transition) before the bot acts on it.
 constexpr uint32_t kSettleFrames = 30;
 // The board's contact distance between two bubble centres, and the spacing of a group's cells.
@@ -422,7 +424,13 @@ void PlayerBot::startLevel(jint fromState) {
   s->s_levelIndex = r.level;
   s->s_retryLevel = 0;
   if (r.world < kMapWorlds) {
-    // The level map's road: the result is recorded and the round returns to the map.
+    // The level map's road: the result is recorded and the round returns to the map. Leaving
+    // the map releases the players of the map shown (s_mapWorld's); when the level is another
+    // world's, those are released here, since the release runs after the world has changed.
+    if (fromState == STATE_LEVEL_MAP && s->s_mapWorld != r.world && s->s_mapWorld >= 0 &&
+        s->s_mapWorld < kMapWorlds) {
+      cGameMenus::releaseScreenPlayers(kMapScreenFirst + s->s_mapWorld);
+    }
     s->s_mapWorld = r.world;
     s->s_levelChosenFlag = 1;
     s->s_returnState = STATE_LEVEL_MAP;
