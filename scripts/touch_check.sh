@@ -2,8 +2,8 @@
 # The play screen's touch bar and a quick key tap, checked on the real program in a real X window
 # (Xvfb, driven by xdotool): from a fresh start, Enter leads into the first level; there a click
 # on the centre of the pause face pauses the game (and Escape resumes it), holding the left face
-# turns the launcher's arrow to the left, a quick Enter tap (xdotool's press and release a few
-# milliseconds apart) fires, holding the right face turns the arrow to the right, and a click on
+# turns the launcher's arrow to the left and the right face to the right, and a quick Enter tap
+# (xdotool's press and release a few milliseconds apart) fires; after a fresh start, a click on
 # the fire face fires. What the game does is read from its screen: the pause face is gold and is
 # drawn only while the touch bar is (not in the pause menu); the arrow's gold pixels lean the way
 # it aims; a shot changes the number of bubble pixels on the board, whether it sticks or pops.
@@ -70,12 +70,18 @@ hold() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep "$3";
 # Fails unless the awk condition on a and b holds.
 expect() { awk -v a="$2" -v b="$3" "BEGIN{exit !($4)}" || fail "$1 (before $2, after $3)"; }
 
-start_game 1
-sleep 6                       # the splash
-# Enter through the sound question, the title, New game, the first character, the world map,
-# the level map's first level and the level's messages, until the launcher's arrow shows.
-drive_until 120 6 "reaching play in the first level" in_play advance
-sleep 1.5
+# Each shot is checked as the first of a fresh round of the first level: almost any shot there
+# can drop the whole board and end the level, so the second is made after a fresh start.
+reach_play() {
+  start_game "$1"
+  sleep 6                     # the splash
+  # Enter through the sound question, the title, New game, the first character, the world map,
+  # the level map's first level and the level's messages, until the launcher's arrow shows.
+  drive_until 120 6 "reaching play in the first level" in_play advance
+  sleep 1.5
+}
+
+reach_play 1
 snap 1-play
 now
 [ "$(awk "BEGIN{print ($bar >= 0.15)}")" = 1 ] || fail "the pause face is not drawn in its strip"
@@ -90,7 +96,7 @@ drive_until 6 100 "resuming from the pause menu by Escape" in_play true
 sleep 1.5
 echo "$check: the pause face pauses, Escape resumes"
 
-# The left face turns the arrow to the left.
+# The left face turns the arrow to the left, the right face to the right.
 now
 before=$arrow_x
 hold "${left_face[@]}" 0.6
@@ -99,26 +105,28 @@ now
 expect "holding the left face did not turn the arrow left" "$before" "$arrow_x" 'b < a - 8'
 snap 3-turned-left
 echo "$check: the left face turns left (arrow at x $before, then $arrow_x)"
-
-# A quick Enter tap fires.
-before=$bubbles
-key Return
-sleep 2.5
-now
-expect "a quick Enter tap did not fire" "$before" "$bubbles" 'b > a + 150 || b < a - 150'
-snap 4-fired-by-enter
-echo "$check: a quick Enter tap fires (bubble pixels $before, then $bubbles)"
-
-# The right face turns the arrow to the right.
 before=$arrow_x
 hold "${right_face[@]}" 1.2
 sleep 0.3
 now
 expect "holding the right face did not turn the arrow right" "$before" "$arrow_x" 'b > a + 8'
-snap 5-turned-right
+snap 4-turned-right
 echo "$check: the right face turns right (arrow at x $before, then $arrow_x)"
 
-# The fire face fires.
+# A quick Enter tap fires: the board's bubbles change (the shot sticks, pops or drops them all).
+before=$bubbles
+key Return
+sleep 2.5
+now
+expect "a quick Enter tap did not fire" "$before" "$bubbles" 'b > a + 150 || b < a - 150'
+snap 5-fired-by-enter
+echo "$check: a quick Enter tap fires (bubble pixels $before, then $bubbles)"
+stop_game
+
+# A fresh start (no saved progress): the fire face fires the first shot of the round.
+rm -f "$work"/*.rms
+reach_play 2
+now
 before=$bubbles
 click "${fire_face[@]}"
 sleep 2.5
