@@ -282,9 +282,11 @@ def soft_keys(d, what):
     """Sprite slot 32: the soft keys, each 76 pixels square with its origin at its bottom-left
     corner (they stand on the screen's foot). Frame 0 the left key's icon; animation 0 the
     message boxes' neutral icon (centred), 1 the icon key, 2 confirm, 3 next, 8 confirm
-    pressed, 9 the icon key on the right, 10 back pressed, 11 back; 4 to 7 the level map's arrows
-    up, down, left, right and 12 to 15 left, right, up, down pressed, each centred on its touch
-    rectangle, whose top-left corner is the arrow's origin."""
+    pressed, 10 back pressed, 11 back; 4 to 7 the level map's arrows up, down, left, right and 12
+    to 15 left, right, up, down pressed, each centred on its touch rectangle, whose top-left
+    corner is the arrow's origin. Animation 9 is the right corner's keyless label, which only
+    the play screen shows: there the corner is the playfield's, above the touch bar, and a tap
+    on it does nothing, so it draws nothing (the touch bar has the pause face)."""
     b = kit.Builder(what)
     key, pressed_rgb = kit.rgb(d["key"], what), kit.rgb(d["pressed"], what)
     icon_rgb = kit.rgb(d["colour"], what)
@@ -344,8 +346,9 @@ def soft_keys(d, what):
     nxt, back, back_p = key_frame("next", False), key_frame("back", False), key_frame("back", True)
     arrows = {dname: (key_frame(None, False, True, dname), key_frame(None, True, True, dname))
               for dname in ("up", "down", "left", "right")}
+    keyless = b.frame([])
     table = {0: neutral, 1: menu, 2: confirm, 3: nxt, 4: arrows["up"][0], 5: arrows["down"][0],
-             6: arrows["left"][0], 7: arrows["right"][0], 8: confirm_p, 9: menu, 10: back_p,
+             6: arrows["left"][0], 7: arrows["right"][0], 8: confirm_p, 9: keyless, 10: back_p,
              11: back, 12: arrows["left"][1], 13: arrows["right"][1], 14: arrows["up"][1],
              15: arrows["down"][1]}
     for k in range(16):
@@ -360,7 +363,7 @@ NEEDS = {
     "menu_arrows": {"frames": 1, "anims": 23, "rects": {}},
     "mascot_first": {"frames": 1, "anims": 7, "rects": {}},
     "mascot_second": {"frames": 1, "anims": 7, "rects": {}},
-    "soft_keys": {"frames": 1, "anims": 16, "rects": {}},
+    "soft_keys": {"frames": 1, "anims": 16, "rects": {}, "blank": (9,)},
 }
 
 
@@ -375,8 +378,14 @@ def check_needs(spr, name, what):
         if len(spr.frames[frame].rects) < count:
             raise ContentError(f"{what}: frame {frame} has {len(spr.frames[frame].rects)} "
                                f"rectangles, the menus read {count}")
+    blank = need.get("blank", ())
     for i, anim in enumerate(spr.anims[:need["anims"]]):
-        if not anim or any(not spr.frames[af.frame].modules for af in anim):
+        if not anim:
+            raise ContentError(f"{what}: animation {i} has no frames")
+        shows = [bool(spr.frames[af.frame].modules) for af in anim]
+        if i in blank and any(shows):
+            raise ContentError(f"{what}: animation {i} draws a key where a tap does nothing")
+        if i not in blank and not all(shows):
             raise ContentError(f"{what}: animation {i} shows nothing")
     if name in ("mascot_first", "mascot_second"):
         check_mascot_in_play(spr, what)

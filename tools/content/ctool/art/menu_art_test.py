@@ -85,3 +85,39 @@ class MascotTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SoftKeysTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with open(SOURCE, "rb") as f:
+            defn = tomllib.load(f)
+        data, check = screen_sprites.build_screen_sprite(defn, "soft_keys", "test")
+        check(data)
+        cls.keys = sprite.read(data, "soft_keys")
+
+    def opaque_pixels(self, anim):
+        count = 0
+        for af in self.keys.anims[anim]:
+            if not self.keys.frames[af.frame].modules:
+                continue
+            img, _, _ = sheet.frame_picture(self.keys, af.frame)
+            count += sum(1 for a in img.getchannel("A").getdata() if a >= 128)
+        return count
+
+    def test_only_the_keyless_corner_of_play_draws_nothing(self):
+        # Animation 9 is the right corner's label in play, where a tap does nothing: no key.
+        self.assertEqual(self.opaque_pixels(9), 0)
+        for anim in (1, 2, 3, 11):
+            with self.subTest(anim):
+                self.assertGreater(self.opaque_pixels(anim), 1000)
+
+    def test_a_key_drawn_in_the_keyless_corner_is_refused(self):
+        spr = copy.deepcopy(self.keys)
+        spr.anims[9] = copy.deepcopy(spr.anims[1])
+        with self.assertRaises(ContentError):
+            menu_art.check_needs(spr, "soft_keys", "test")
+        spr = copy.deepcopy(self.keys)
+        spr.anims[2] = copy.deepcopy(spr.anims[9])
+        with self.assertRaises(ContentError):
+            menu_art.check_needs(spr, "soft_keys", "test")

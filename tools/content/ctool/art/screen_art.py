@@ -57,6 +57,67 @@ def _button_face(size, rgb, ring, pressed, draw_symbol):
     return kit.down(img)
 
 
+# The play screen's touch bar as the game paints and hit-tests it. The game paints frame 0 at
+# (0, 640), the fire, left and right faces (frames 1 to 3, pressed 4 to 6) at these points, and
+# tests the pen on these rectangles (x, y, w, h, bounds inclusive). The right button wins where it
+# overlaps the pause area, so only the pause area's strip right of the right button pauses.
+TOUCH_BAR_TOP = 640
+TOUCH_FACE_POINTS = {"fire": (240, 720), "left": (100, 720), "right": (380, 720)}
+TOUCH_RECTS = {"fire": (190, 670, 100, 100), "left": (30, 670, 100, 100),
+               "right": (350, 670, 100, 100), "pause": (400, 720, 80, 80)}
+
+
+def touch_pause_strip():
+    """The part of the pause area (x0, y0, x1, y1, exclusive) that no game button covers and
+    that runs the pause area's full height: where the pause face stands."""
+    px, py, pw, ph = TOUCH_RECTS["pause"]
+    rx, _, rw, _ = TOUCH_RECTS["right"]
+    return (rx + rw + 1, py, px + pw, py + ph + 1)
+
+
+def touch_face_box(spr, frame_index, name):
+    """The screen box (x0, y0, x1, y1, exclusive) that frame frame_index covers when the game
+    paints it at the point of face name."""
+    x, y, w, h = sprite.frame_bounds(spr, spr.frames[frame_index])
+    ox, oy = TOUCH_FACE_POINTS[name]
+    return (ox + x, oy + y, ox + x + w, oy + y + h)
+
+
+def _inside(box, rect):
+    x, y, w, h = rect
+    return x <= box[0] and y <= box[1] and box[2] <= x + w + 1 and box[3] <= y + h + 1
+
+
+def check_touch_bar(spr, pause_box, what):
+    """Each face lies inside its touch rectangle (no part of a face is dead) and the pause face
+    inside the strip that pauses."""
+    for frame, name in ((1, "fire"), (2, "left"), (3, "right"), (4, "fire"), (5, "left"),
+                        (6, "right")):
+        box = touch_face_box(spr, frame, name)
+        if not _inside(box, TOUCH_RECTS[name]):
+            raise ContentError(f"{what}: frame {frame} covers {box} on the screen, outside the "
+                               f"{name} button {TOUCH_RECTS[name]}")
+    x0, y0, x1, y1 = touch_pause_strip()
+    if not (x0 <= pause_box[0] and y0 <= pause_box[1] and pause_box[2] <= x1
+            and pause_box[3] <= y1):
+        raise ContentError(f"{what}: the pause face {pause_box} lies outside the strip that "
+                           f"pauses {(x0, y0, x1, y1)}")
+
+
+def _pause_face(w, h, rgb, ring):
+    """A tall rounded key with the two bars of a pause sign."""
+    img = kit.canvas(w, h)
+    s = SCALE
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((2 * s, 3 * s, w * s, h * s), 10 * s, fill=(0, 0, 0, 120))
+    kit.pill(img, (0, 0, (w - 2) * s, (h - 3) * s), rgb, ring, radius=11 * s)
+    cx, cy = (w - 2) * s / 2, (h - 3) * s / 2
+    for dx in (-5, 5):
+        d.rounded_rectangle((cx + (dx - 3) * s, cy - 13 * s, cx + (dx + 3) * s, cy + 13 * s),
+                            2 * s, fill=(255, 255, 255, 255), outline=kit.shade(rgb, 0.5) + (255,))
+    return kit.down(img)
+
+
 def touch_bar(d, what):
     bar_top = kit.rgb(d["bar_top"], what)
     bar_bottom = kit.rgb(d["bar_bottom"], what)
@@ -67,11 +128,15 @@ def touch_bar(d, what):
         dr.line((0, y, 480, y), fill=kit.mix(bar_top, bar_bottom, y / 159) + (255,))
     dr.line((0, 0, 480, 0), fill=kit.shade(ring, 1.0) + (255,), width=3)
     dr.line((0, 3, 480, 3), fill=(0, 0, 0, 255), width=1)
-    for x in range(12, 480, 24):
+    for x in range(12, 450, 24):
         dr.ellipse((x - 2, 150, x + 2, 154), fill=kit.shade(bar_top, 1.6) + (255,))
     b = kit.Builder(what)
-    b.frame(b.picture(img, 0, 0))
-    size = 96
+    # Frame 0: the bar with the pause face in the strip that pauses, a little inside its edges.
+    x0, y0, x1, y1 = touch_pause_strip()
+    pw, ph = x1 - x0 - 2, y1 - y0 - 4
+    pause_at = (x0 + 1, y0 + 2 - TOUCH_BAR_TOP)
+    pause_modules = b.picture(_pause_face(pw, ph, kit.rgb(d["pause"], what), ring), *pause_at)
+    b.frame(b.picture(img, 0, 0) + pause_modules)
     fire = kit.rgb(d["fire"], what)
     move = kit.rgb(d["move"], what)
 
@@ -84,12 +149,19 @@ def touch_bar(d, what):
     def right(im, cx, cy):
         kit.arrow(im, cx + 2 * SCALE, cy, 22 * SCALE, "right", (255, 255, 255))
 
-    faces = [(fire, up), (move, left), (move, right)]
+    # Each face fills its touch rectangle: the picture's top-left corner is the rectangle's,
+    # placed from the point the game paints the face at.
+    faces = [("fire", fire, up), ("left", move, left), ("right", move, right)]
     for pressed in (False, True):
-        for rgb, symbol in faces:
-            face = _button_face(size, rgb, ring, pressed, symbol)
-            b.frame(b.picture(face, -size // 2, -size // 2))
-    return b.build()
+        for name, rgb, symbol in faces:
+            rx, ry, rw, rh = TOUCH_RECTS[name]
+            ox, oy = TOUCH_FACE_POINTS[name]
+            face = _button_face(rw, rgb, ring, pressed, symbol)
+            b.frame(b.picture(face, rx - ox, ry - oy))
+    spr, data = b.build()
+    fx, fy, fw, fh = sprite.frame_bounds(spr, sprite.Frame(pause_modules, []))
+    check_touch_bar(spr, (fx, fy + TOUCH_BAR_TOP, fx + fw, fy + fh + TOUCH_BAR_TOP), what)
+    return spr, data
 
 
 def loading(d, what):

@@ -2,6 +2,7 @@ import os
 import tomllib
 import unittest
 
+from . import screen_art
 from .. import screen_sprites
 from ..errors import ContentError
 from ..formats import sprite
@@ -58,6 +59,41 @@ class ScreenArtTest(unittest.TestCase):
                 m = keys.modules[fm.module]
                 self.assertAlmostEqual(fm.x + m.width / 2, cx, delta=3)  # pressed keys sink 2 px
                 self.assertAlmostEqual(fm.y + m.height / 2, cy, delta=3)
+
+    def test_each_touch_face_lies_on_the_part_of_the_bar_that_answers_it(self):
+        bar = self.built("touch_bar")
+        # (frame, button): the face lies inside its rectangle and fills most of it.
+        for frame, name in ((1, "fire"), (2, "left"), (3, "right"), (4, "fire"), (5, "left"),
+                            (6, "right")):
+            with self.subTest(frame=frame):
+                x0, y0, x1, y1 = screen_art.touch_face_box(bar, frame, name)
+                rx, ry, rw, rh = screen_art.TOUCH_RECTS[name]
+                self.assertGreaterEqual(x0, rx)
+                self.assertGreaterEqual(y0, ry)
+                self.assertLessEqual(x1, rx + rw + 1)
+                self.assertLessEqual(y1, ry + rh + 1)
+                self.assertGreaterEqual((x1 - x0) * (y1 - y0), 0.85 * rw * rh)
+        # The pause face is frame 0's last picture, in the strip of the pause area that no game
+        # button covers, and it fills that strip.
+        top = bar.frames[0].modules[-1]
+        m = bar.modules[top.module]
+        x0, y0 = top.x, top.y + screen_art.TOUCH_BAR_TOP
+        sx0, sy0, sx1, sy1 = screen_art.touch_pause_strip()
+        self.assertEqual((sx0, sy0, sx1, sy1), (451, 720, 480, 801))
+        self.assertGreaterEqual(x0, sx0)
+        self.assertGreaterEqual(y0, sy0)
+        self.assertLessEqual(x0 + m.width, sx1)
+        self.assertLessEqual(y0 + m.height, sy1)
+        self.assertGreaterEqual(m.width * m.height, 0.8 * (sx1 - sx0) * (sy1 - sy0))
+
+    def test_a_face_off_its_button_is_refused(self):
+        bar = self.built("touch_bar")
+        bar.frames[3].modules[0].x += 30
+        with self.assertRaises(ContentError):
+            screen_art.check_touch_bar(bar, (452, 722, 478, 798), "test")
+        bar = self.built("touch_bar")
+        with self.assertRaises(ContentError):
+            screen_art.check_touch_bar(bar, (430, 722, 470, 798), "test")   # under the right button
 
     def test_the_menu_ornaments_bob_in_place_beside_their_items(self):
         # Animations 1 and 2 stand left of an item (their right edge at the origin), 16 right of
