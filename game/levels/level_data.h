@@ -114,6 +114,8 @@ struct cGameLevels {
   // level type outside 0..8, a negative count or one whose records pass the entry's end) is
   // logged and refused: s_levelUnplayable is raised and an empty level is loaded in its place.
   static void loadLevel(jint level, jint world);
+  // Whether data's header can be a level's (see loadLevel); logs why not, naming level and world.
+  static bool headerIsPlayable(ByteArray* data, jint level, jint world);
 
   // ---- grid ----
 

@@ -59,10 +59,10 @@ void markOptionalSprites(jint bunchType) {
 constexpr jint kParamCountAt = 57;
 constexpr jint kLastLevelType = kLevelTypeTrack;
 
-// Whether the entry's header can be a level's: long enough for a header without parameters or
-// messages, a level type that has a block, and counts of parameters and messages that are not
-// negative and whose records lie inside the entry. Logs why not.
-bool headerIsPlayable(ByteArray* data, jint level, jint world) {
+}  // namespace
+
+bool cGameLevels::headerIsPlayable(ByteArray* data, jint level, jint world) {
+  if (!data) return false;
   auto refuse = [&](const char* why, jint value) {
     logMessage("level data: level %d of world %d cannot be played: %s (%d)", level, world, why,
                value);
@@ -95,6 +95,8 @@ bool headerIsPlayable(ByteArray* data, jint level, jint world) {
   }
   return true;
 }
+
+namespace {
 
 // The entry of level in world, read from its level pack; null (logged) when there is none.
 ByteArray* readLevelEntry(jint level, jint world) {
