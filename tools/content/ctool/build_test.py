@@ -39,6 +39,26 @@ class BundledContentTest(unittest.TestCase):
             fields = wav.parse_header(sounds.entry(sound_id), "s")
             self.assertEqual((fields["channels"], fields["rate"], fields["bits"]), (1, 22050, 16))
 
+    def test_texts_that_outgrow_their_boxes_stop_the_build(self):
+        texts = readers.read_text_pack(readers.Pack(self.archive, self.constants[268], ".").entry(0))
+        requirements.check_text_boxes(self.archive, self.constants, texts)
+        cases = [
+            (97, "Watch out! " * 30),                      # a loading tip: more lines than its box
+            (96, "A heading far too long for the one line"),  # a tip heading: wider than its box
+            (115, "All about the game. " * 40),            # a help page
+            (665, "Pop bubbles. " * 40),                   # an award description
+            (245, "Fastest win (00:00 = none)"),           # a statistics line into its value
+            (185, "Turn the sound of the game off"),       # a menu label on two lines
+            (214, "Shall we play it again? " * 12),        # a question that crowds its buttons
+            (50, "Win the last level of Meadow Shore first"),  # the locked character's line
+        ]
+        for text_id, text in cases:
+            with self.subTest(text_id=text_id):
+                changed = list(texts)
+                changed[text_id] = text
+                with self.assertRaisesRegex(ContentError, f"text {text_id} "):
+                    requirements.check_text_boxes(self.archive, self.constants, changed)
+
     def test_same_sources_give_the_same_bytes(self):
         self.assertEqual(build.build(CONTENT), self.data)
 

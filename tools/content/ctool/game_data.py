@@ -125,11 +125,16 @@ def _world_level(row, what):
     return world, level
 
 
+# The level tips are pages 0..13 (texts 86 + 2p and 87 + 2p); the loading screen draws a page
+# 1..pages, so a larger value would show the help's first page as a tip.
+MAX_TIP_PAGE = 13
+
+
 def ramp(defn, what):
     rows = []
     for i, row in enumerate(defn.get("ramp", [])):
         w = f"{what} ramp {i}"
-        rows.append((*_world_level(row, w), _int(row.get("pages"), 1, 14, f"{w} pages")))
+        rows.append((*_world_level(row, w), _int(row.get("pages"), 1, MAX_TIP_PAGE, f"{w} pages")))
     if not rows:
         raise ContentError(f"{what}: no [[ramp]] rows")
     if [r[:2] for r in rows] != sorted(r[:2] for r in rows) or len({r[:2] for r in rows}) != len(rows):

@@ -59,6 +59,7 @@ class GameDataTest(unittest.TestCase):
             ("music", ("music", 0, "play"), 13),
             ("music", ("music",), []),
             ("ramp", ("ramp", 1, "level"), 0),
+            ("ramp", ("ramp", 0, "pages"), 14),
             ("tutorial", ("tutorial", 0, "steps", 0, "text"), 480),
             ("tutorial", ("tutorial", 0, "steps"), [{"text": 425, "fail": 0, "y": 1, "guide": [0, 1]}] * 4),
             ("hints", ("hints", 0, "messages"), [{"text": 480, "icon": 1}] * 7),

@@ -4,10 +4,13 @@ These checks run on the finished archive, read back with the game's reading rule
 content edit that the game could not live with stops the build.
 """
 
+import struct
+
 from . import board_checks, font, png, readers, sprite, typed_array, wav
 from .archive import check_entry_name
 from .errors import ContentError
 from .pack import archive_name, part_resource_name
+from .text_rules import FontMetrics
 
 # The highest string constant the game refers to is #352.
 MIN_CONSTANTS = 353
@@ -202,6 +205,154 @@ def _check_fonts(archive, constants):
         raise ContentError("font pack: the fonts do not share one glyph numbering")
 
 
+# ---- texts in their boxes ----
+
+LAYOUT_PACK_CONSTANT = 70
+LAYOUT_TEXT = 6
+# Font sprite slot -> entry of the font pack.
+FONT_ENTRY_OF_SLOT = {3: 3, 4: 1, 5: 2}
+BODY_FONT_SLOT = 3
+CAROUSEL_FONT_SLOT = 5
+CAROUSEL_SPRITE = (65, 6)       # pack constant, entry: the carousel's items (sprite slot 20)
+CAROUSEL_ONE_LINE_ANIM = 1      # its first frame's rectangle 1 is the label's box
+
+# Texts painted into text elements of layout screens: (what, screen, the element's place among
+# the screen's text elements, text ids).
+LAYOUT_TEXTS = (
+    ("loading level tip heading", 17, 1, range(86, 114, 2)),
+    ("loading level tip", 17, 2, range(87, 114, 2)),
+    ("loading tips heading", 19, 1, (761,)),
+    ("loading tip", 19, 2, range(746, 761)),
+    ("level tip heading", 18, 2, range(86, 114, 2)),
+    ("level tip", 18, 3, range(87, 114, 2)),
+    ("help heading", 16, 2, range(114, 174, 2)),
+    ("help page", 16, 3, range(115, 174, 2)),
+    ("gallery title", 13, 1, (636, 689)),
+    ("award name", 13, 2, range(637, 662)),
+    ("award description", 13, 3, range(662, 687)),
+    ("treasure name", 13, 2, range(690, 705)),
+    ("treasure description", 13, 3, range(705, 720)),
+    # The character choice names the selected cell under the grid: a character, or how a
+    # locked one is won.
+    ("character choice", 11, 1, (632, 633, 634, 635, 50)),
+)
+
+# The labels of the carousel menus: main, pause, options (with each toggle's counterpart),
+# extra menu and level-map menu.
+CAROUSEL_LABELS = (209, 60, 62, 74, 64, 67, 210, 211, 225, 224, 186, 185, 184, 183, 191, 192, 65,
+                   66, 182, 70, 71, 228, 636, 68)
+
+# The statistics lines: name at x 44, value right-aligned at x 436, in the body font; per line
+# the name, whether it is indented, and the widest value it can show.
+STATS_NAME_X, STATS_VALUE_RIGHT, STATS_GAP = 44, 436, 16
+STATS_LINES = (
+    (732, False, ""), (721, True, "9,999,999"), (722, True, "9,999,999"), (734, False, "99999"),
+    (240, False, "99999"), (241, False, "999:59"), (230, False, "100%"), (242, False, "8/8"),
+    (243, False, "25/25"), (244, False, "15/15"), (245, False, "99:59"), (246, False, "99:59"),
+    (71, False, ""), (247, True, "9999"), (248, True, "30"), (70, False, ""),
+    (249, True, "99:59"), (250, True, "99"),
+)
+STATS_INDENT_CONSTANT = 187
+
+# Question boxes wrap their text in the box (screen width - 60, less 40 of margins) and grow
+# with it; a question longer than this many lines crowds its buttons.
+QUESTION_TEXTS = (28, 39, 41, 201, 212, 213, 214, 226)
+QUESTION_WIDTH = 480 - 60 - 40
+QUESTION_LINES = 4
+
+
+def _layout_records(data, what):
+    """The elements of a layout entry, each [type, x, y, parameters...]."""
+    out, pos = [], 0
+    while pos < len(data):
+        if pos + 10 > len(data):
+            raise ContentError(f"{what}: a record is cut off")
+        t, _, x, y, n = struct.unpack_from("<5h", data, pos)
+        if n < 0 or pos + 10 + 2 * n > len(data):
+            raise ContentError(f"{what}: a record's parameters are cut off")
+        out.append([t, x, y, *struct.unpack_from(f"<{n}h", data, pos + 10)])
+        pos += 10 + 2 * n
+    return out
+
+
+def _check_box(metrics, text, box, what):
+    """A text element's box (w, h, wrapped) holds the text: every line within the width and no
+    more lines than the height holds (a wrapped page draws only those, a single line draws its
+    own line breaks)."""
+    w, h, wrapped = box
+    if wrapped:
+        lines = metrics.wrap(text, w)
+        most = h // metrics.step
+        fits = len(lines) <= most
+        room = f"{most} lines"
+    else:
+        lines = metrics.lines(text)
+        fits = metrics.height(len(lines)) <= h
+        room = f"{h} px of height"
+    for line, width in lines:
+        if width > w:
+            raise ContentError(f"{what}: '{line}' is {width} px wide, its box {w} px")
+    if not fits:
+        raise ContentError(f"{what}: {len(lines)} lines do not fit the box's {room}")
+
+
+def check_text_boxes(archive, constants, texts=None):
+    """Every text drawn into a box of a fixed size fits it in the font it is drawn in (texts:
+    the game texts by id, read from the archive when not given)."""
+    suffix = constants[PART_SUFFIX_CONSTANT]
+    if texts is None:
+        texts = readers.read_text_pack(readers.Pack(archive, constants[TEXT_PACK_CONSTANT],
+                                                    suffix).entry(0))
+    fonts = readers.Pack(archive, constants[FONT_PACK_CONSTANT], suffix)
+    node, _ = readers.read_typed_array(fonts.entry(0), 0, "font character map")
+    lookup = font.read_charmap(list(node.values), "font character map")
+    metrics = {slot: FontMetrics.of_font(sprite.read(fonts.entry(entry), f"font {entry}"), lookup)
+               for slot, entry in FONT_ENTRY_OF_SLOT.items()}
+    layouts = readers.Pack(archive, constants[LAYOUT_PACK_CONSTANT], suffix)
+
+    def text_elements(records):
+        return [r for r in records if r[0] == LAYOUT_TEXT]
+
+    def check_element(element, ids, what):
+        box = (element[4], element[5], element[6] == 1)
+        m = metrics.get(element[7] + 3)
+        if m is None:
+            raise ContentError(f"{what}: font slot {element[7] + 3} is not a font")
+        for text_id in ids:
+            _check_box(m, texts[text_id] or "", box, f"text {text_id} ({what})")
+
+    for what, screen, place, ids in LAYOUT_TEXTS:
+        elements = text_elements(_layout_records(layouts.entry(screen), f"layout screen {screen}"))
+        if place >= len(elements):
+            raise ContentError(f"layout screen {screen}: no text element {place} for the {what}")
+        check_element(elements[place], ids, what)
+
+    carousel = sprite.read(readers.Pack(archive, constants[CAROUSEL_SPRITE[0]], suffix)
+                           .entry(CAROUSEL_SPRITE[1]), "carousel items")
+    frame = carousel.frames[carousel.anims[CAROUSEL_ONE_LINE_ANIM][0].frame]
+    label_w = frame.rects[1][2]
+    for text_id in CAROUSEL_LABELS:
+        lines = metrics[CAROUSEL_FONT_SLOT].wrap(texts[text_id] or "", label_w)
+        if len(lines) != 1:
+            raise ContentError(f"text {text_id} (menu label): takes {len(lines)} lines of the "
+                               f"{label_w} px label")
+
+    body = metrics[BODY_FONT_SLOT]
+    indent = body.lines(constants[STATS_INDENT_CONSTANT])[0][1]
+    for text_id, indented, value in STATS_LINES:
+        width = body.lines(texts[text_id] or "")[0][1] + (indent if indented else 0)
+        room = STATS_VALUE_RIGHT - STATS_NAME_X - body.lines(value)[0][1] - (STATS_GAP if value else 0)
+        if width > room:
+            raise ContentError(f"text {text_id} (statistics line): {width} px, the line leaves "
+                               f"{room} px beside a value like '{value}'")
+
+    for text_id in QUESTION_TEXTS:
+        lines = body.wrap(texts[text_id] or "", QUESTION_WIDTH)
+        if len(lines) > QUESTION_LINES or any(w > QUESTION_WIDTH for _, w in lines):
+            raise ContentError(f"text {text_id} (question): {len(lines)} lines in the box, "
+                               f"at most {QUESTION_LINES} of {QUESTION_WIDTH} px")
+
+
 def check(archive):
     """Checks a built archive (a readers.Archive) against everything the game needs of it."""
     data = archive.open("/constants.bin")
@@ -220,5 +371,6 @@ def check(archive):
     _check_sounds(archive, constants)
     _check_backdrop(archive, constants)
     _check_fonts(archive, constants)
+    check_text_boxes(archive, constants)
     board_checks.check(archive, constants)
 
