@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "game/framework/progress.h"
 #include "game/framework/startup_check.h"
 #include "game/framework/state_machine.h"
 #include "game/playtest/testing/playtest_fixture.h"
@@ -35,9 +34,6 @@ namespace fs = std::filesystem;
 using namespace playtest;
 using Bytes = std::vector<uint8_t>;
 
-constexpr char kProgressIndex[] = "rms_progress.rms";
-constexpr char kProgressFile[] = "rms_progress.rms_r1.rms";
-constexpr char kOptionsFile[] = "rms_options.rms_r1.rms";
 
 Bytes readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -163,35 +159,6 @@ std::string constantOf(const Bytes& constants, int index) {
 class DamagedFilesTest : public GameFixture {
  protected:
   std::string path(const std::string& name) const { return m_folder + name; }
-
-  // The game run to the main menu; the progress it loaded, as the record's bytes.
-  Bytes progressSeen(std::string* log = nullptr) {
-    Bytes seen;
-    BotSettings settings;
-    settings.atMainMenu = [&](size_t) {
-      ByteArray* a = cGameProgress::buildProgressRecord();
-      seen = a ? Bytes((const uint8_t*)a->data(), (const uint8_t*)a->data() + a->m_length) : Bytes{};
-    };
-    ScriptedDesktop desktop;
-    PlayerBot bot(desktop, {}, settings);
-    testing::internal::CaptureStdout();
-    play(desktop, bot);
-    const std::string out = testing::internal::GetCapturedStdout();
-    if (log) *log = out;
-    return seen;
-  }
-  // Plays plan; whether its first level was won. The log in *log.
-  bool playPlan(const std::vector<LevelRef>& plan, std::string* log = nullptr) {
-    BotSettings settings;
-    settings.seed = 5;
-    ScriptedDesktop desktop;
-    PlayerBot bot(desktop, plan, settings);
-    testing::internal::CaptureStdout();
-    play(desktop, bot);
-    const std::string out = testing::internal::GetCapturedStdout();
-    if (log) *log = out;
-    return bot.finished() && !bot.outcomes().empty() && bot.outcomes()[0].won;
-  }
 };
 
 // ---- the progress store ----
@@ -408,18 +375,12 @@ TEST_F(DamagedLevelTest, ALevelThatCannotBeReadIsRefusedAndNothingIsRecorded) {
       {"level 1-1 with a negative parameter count", [&] { return withFirstLevel(stored(negativeCount)); }},
       {"level 1-1 with more messages than bytes", [&] { return withFirstLevel(stored(hugeCount)); }},
   };
-#if defined(ZT_SANITIZE)
-  // The sanitizer build, ten times slower, takes one damage of each kind.
-  const std::vector<size_t> taken = {0, 4, 6, 10, 12, 13};
-#else
-  std::vector<size_t> taken;
-  for (size_t i = 0; i < std::size(damages); ++i) taken.push_back(i);
-#endif
-  for (size_t i : taken) {
-    const Damage& d = damages[i];
+  // ZT_REFUSED_LEVEL_PNG=<file> writes the note over the level of random bytes, for a look.
+  const char* png = getenv("ZT_REFUSED_LEVEL_PNG");
+  for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
-    const bool look = i == 12;
-    const RefusalRun r = run(d.archive(), look ? "/tmp/i44-refused-level.png" : nullptr);
+    const bool look = std::string(d.name) == "level 1-1's entry of random bytes";
+    const RefusalRun r = run(d.archive(), look ? png : nullptr);
     EXPECT_TRUE(r.boxShown) << r.log.substr(r.log.size() > 4000 ? r.log.size() - 4000 : 0);
     EXPECT_TRUE(r.backOnMap);
     EXPECT_FALSE(r.levelPlayed);
@@ -558,14 +519,7 @@ TEST_F(DamagedArchiveTest, WithoutWhatItCannotRunWithoutTheProgramSaysWhatAndEnd
       {"the shared sprites cut to their header", bytes(withEntry(m_pack[65], [](Bytes& b) { b.resize(40); })),
        "entry " + m_pack[65] + " (the shared sprite pack)"},
   };
-#if defined(ZT_SANITIZE)
-  const std::vector<size_t> taken = {0, 3, 9, 12, 13, 14};
-#else
-  std::vector<size_t> taken;
-  for (size_t i = 0; i < std::size(damages); ++i) taken.push_back(i);
-#endif
-  for (size_t i : taken) {
-    const Damage& d = damages[i];
+  for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
     place(d.make);
     const ProgramRun r = runProgram();
