@@ -17,6 +17,7 @@
 #include <map>
 #include <algorithm>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,6 +229,35 @@ TEST_F(DamagedFilesTest, AFirstStartAndAnOddOptionSayWhatTheyFound) {
     EXPECT_NE(log.find("options: the record holds " + std::to_string((int8_t)value) + ", not 0 or 1"),
               std::string::npos);
   }
+}
+
+// ---- a fault met every frame ----
+
+TEST_F(DamagedFilesTest, ASpriteDamagedForEveryFrameGivesOneLineAndItsCount) {
+  // The splash pack's sprites (the logo, the touch bar, the loading picture) as sprites of no
+  // frames: whatever paints them every frame meets the same fault every frame.
+  Archive archive = Archive::read(readBytes(path("data.bar")));
+  const Archive::Entry* constants = archive.find("constants.bin");
+  ASSERT_NE(constants, nullptr);
+  Archive::Entry* splash = archive.find(constantOf(constants->bytes, 266));
+  ASSERT_NE(splash, nullptr);
+  Pack pack = Pack::read(splash->bytes);
+  for (Bytes& entry : pack.entries) entry = Bytes(24, 0);
+  splash->bytes = pack.write();
+  writeBytes(path("data.bar"), archive.write());
+
+  std::string log;
+  progressSeen(&log);
+  size_t lines = 0, paints = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    ++lines;
+    if (line.starts_with("ASprite: paint of frame")) ++paints;
+  }
+  EXPECT_GT(paints, 0u) << "the damage meets no paint";
+  EXPECT_LT(paints, 10u) << log.substr(0, 4000);
+  EXPECT_NE(log.find("(repeated "), std::string::npos);
+  EXPECT_LT(lines, 400u);
 }
 
 // ---- a level that cannot be read ----
