@@ -100,12 +100,20 @@ class RepeatFilter {
   uint64_t m_frame = 0;
 };
 
+LogObserver g_logObserver = nullptr;
+
 RepeatFilter& repeatFilter() {
   static RepeatFilter filter;
   return filter;
 }
 
 }  // namespace
+
+LogObserver setLogObserver(LogObserver observer) {
+  LogObserver previous = g_logObserver;
+  g_logObserver = observer;
+  return previous;
+}
 
 void logMessage(const char* format, ...) {
   char buffer[kLogBufferSize];
@@ -115,6 +123,7 @@ void logMessage(const char* format, ...) {
   va_end(args);
   if (n < 0) buffer[0] = '\0';
   repeatFilter().log(buffer);
+  if (g_logObserver) g_logObserver(buffer);
 }
 
 void logFlushRepeats() { repeatFilter().flush(); }

@@ -14,7 +14,8 @@ inline constexpr size_t kStackTraceBufferSize = 512;
 inline constexpr size_t kLogRecentLines = 64;
 inline constexpr uint64_t kLogRepeatFrames = 100;
 
-// Formats into a 1,024-byte buffer and prints it with "%s\n" to standard output. A fault met
+// Formats into a 1,024-byte buffer and prints it with "%s\n" to standard output, and hands
+// every line (a counted repeat too) to the log observer, when one is set. A fault met
 // every frame gives one line: a line equal to one printed in an earlier frame, among the last 64
 // different lines and met within the last 100 frames, is not printed again but counted. Its count
 // is printed as "(repeated N more times) <line>" once it has not come for 100 frames, when 64
@@ -29,6 +30,11 @@ void logFlushRepeats();
 
 // Marks the end of a painted frame (the display calls it after each paint of the screen).
 void logNewFrame();
+
+// Sees every line logged, after it is printed (tests watch the log with it; the game sets none).
+using LogObserver = void (*)(const char* line);
+// Sets the observer (null for none) and answers the one it replaces.
+LogObserver setLogObserver(LogObserver observer);
 
 // Writes "stacktrace:\n" and one line per entry of the current method-name stack, most recent
 // first, into buffer (always terminated, cut when too long). Answers the length written.

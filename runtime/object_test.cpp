@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/array.h"
 #include "runtime/class_registry.h"
@@ -275,6 +276,21 @@ TEST(Log, PrintsOneLineAndCutsLongMessages) {
   logMessage("%s", longText.c_str());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, std::string(kLogBufferSize - 1, 'x') + "\n");
+}
+
+std::vector<std::string> g_observed;
+
+TEST(Log, TheObserverSeesEachLineAsPrintedUntilItIsTakenAway) {
+  ASSERT_EQ(setLogObserver([](const char* line) { g_observed.emplace_back(line); }), nullptr);
+  testing::internal::CaptureStdout();
+  logMessage("pack %s: entry %d is not read", "x", 3);
+  logMessage("value=%d", 8);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "pack x: entry 3 is not read\nvalue=8\n");
+  EXPECT_NE(setLogObserver(nullptr), nullptr);
+  testing::internal::CaptureStdout();
+  logMessage("after");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_observed, (std::vector<std::string>{"pack x: entry 3 is not read", "value=8"}));
 }
 
 TEST(IntegerSemantics, FollowTheProfile) {

@@ -73,6 +73,38 @@ TEST_F(BunchFiguresTest, ARingRefillsItsSlotsOnAShrinkingPeriodAndRestsWhenCompl
   (void)s;
 }
 
+// A ring bubble that leaves its cluster, taken out or popped, turns its slot's decoration to
+// the empty look at once; the other slots keep the filled look in their colours.
+TEST_F(BunchFiguresTest, ASlotTurnsEmptyTheMomentItsRingBubbleLeaves) {
+  for (const bool popped : {false, true}) {
+    for (jint d = 0; d < 6; ++d) {
+      cGameBoard::resetBubblePool();
+      cGameBoard::resetAllBunches();
+      makeBunch(0, 240, 200, 2);
+      Bubble* anchor = place(0, 0, 0, 3);
+      cGame_CBubbleBunch* c = bunch(0);
+      ASSERT_EQ(c->m_count, 7);
+      Bubble* gone = anchor->neighbour(d);
+      ASSERT_NE(gone, nullptr);
+      if (popped) {
+        gone->schedulePop(0, false);
+        gone->update();
+        ASSERT_TRUE(gone->isPopping());
+      } else {
+        gone->detachFromBunch();
+      }
+      for (jint k = 0; k < 6; ++k) {
+        cActor* a = c->extraActor(k);
+        ASSERT_NE(a, nullptr);
+        const jint colour = (k & 1) ? c->m_colourB : c->m_colourA;
+        EXPECT_EQ(a->m_player->m_anim, k == d ? k : k + 7) << "slot " << k << " after " << d
+                                                             << (popped ? " popped" : " taken out");
+        EXPECT_EQ(a->m_palette, k == d ? 0 : colour + 1) << "slot " << k << " after " << d;
+      }
+    }
+  }
+}
+
 TEST_F(BunchFiguresTest, GrowingRingsAddAWholeRingAfterTheirPeriodUnlessAnotherClusterIsClose) {
   StaticClass* s = getStatics();
   levelParam(9, 2000);

@@ -104,6 +104,14 @@ TEST_F(BunchPictureTest, TheClusterDecorationsPaintOnTheirClusters) {
   EXPECT_EQ(cGameBoard::bunch(5)->m_y, 420 << 16);
   EXPECT_EQ(cGameBoard::bunch(2)->m_x, 360 << 16);
   EXPECT_EQ(cGameBoard::bunch(2)->m_count, 7);
+  // One ring bubble taken out: its slot shows the empty look, the other five stay filled.
+  cGameBoard::bunch(2)->m_anchor->neighbour(1)->detachFromBunch();
+  EXPECT_EQ(cGameBoard::bunch(2)->extraActor(1)->m_palette, 0);
+  for (int i = 0; i < 8; ++i) {  // the bubble falls away from its slot
+    cActor::updateAll();
+    cGameBoard::updateField();
+  }
+  EXPECT_EQ(cGameBoard::bunch(2)->extraActor(1)->m_player->m_anim, 1);
 
   javax_microedition_lcdui_Image* image = javax_microedition_lcdui_Image::createImage(480, 640);
   ASSERT_NE(image, nullptr);

@@ -124,6 +124,8 @@ void Bubble::detachFromBunch() {
     }
   }
   unlinkNeighbours();
+  // A ring's slot decorations show which slots are filled: the one this bubble left turns empty.
+  if (c->m_type == 2) cGameBoard::refreshRingActors(i);
   m_bunch = BUNCH_DETACHED;
   if (popNow) {
     m_flags |= BUBBLE_FLAG_POPPING;

@@ -322,6 +322,7 @@ class ASprite;
   VAL(jint, s_carouselFace, 0)                                     \
   VAL(jint, s_carouselTurnState, 0)                                \
   VAL(jint, s_carouselTurnTime, 0)                                 \
+  VAL(jint, s_carouselCloseFace, -1)                               \
   VAL(jint, s_carouselRingVisible, 0)                              \
   VAL(jint, s_carouselLocked, 0)                                   \
   VAL(jint, s_carouselMenu, 0)                                     \

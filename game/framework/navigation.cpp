@@ -115,6 +115,12 @@ void cGameNavigation::updateCarouselMenu() {
     s->s_carouselAngle =
         jrem(s->s_carouselAngle + jdiv(s->s_frameMs * s->s_carouselSpeed, 1000), 360);
   }
+  // The per-frame steps are truncated, so a closing swing falls short of the face its speed was
+  // set for: its last frame lands on that face, and the column leaves the screen square.
+  if (s->s_carouselTurnState == 2 && s->s_carouselCloseFace >= 0 && s->s_transitionTime <= 0) {
+    s->s_carouselAngle = s->s_carouselCloseFace;
+    s->s_carouselCloseFace = -1;
+  }
   updateCarouselRing();
   s->s_carouselRingVisible = (s->s_popupOpen || s->s_carouselLocked == 1) ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/board/testing/board_fixture.h"
+#include "game/framework/game_math.h"
 #include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_mechanics.h"
@@ -630,6 +631,30 @@ TEST_F(TrackTest, AGapStopsTheFrontUntilTheRearReachesItThenClosesAndTheTrackWra
   for (int k = 0; k < 300; ++k) {
     M::updateLevelType8();
     ASSERT_TRUE(st()->s_trackScroll >= 0 && st()->s_trackScroll < st()->s_trackLength);
+  }
+}
+
+// The clusters are made once for the whole game: a level before this one left colours of -1
+// (pick one at random), a partner and timers in them. The chain starts from clean parameters,
+// so its anchors draw no random colour.
+TEST_F(TrackTest, TheChainStartsFromCleanClusterParameters) {
+  for (jint i = 0; i < 3; ++i) {
+    cGame_CBubbleBunch* c = cGameBoard::bunch(i);
+    c->m_partner = 2;
+    c->m_colourA = c->m_colourB = -1;
+    c->m_period = 900;
+    c->m_variant = 3;
+  }
+  cGameMath::seedRandom(77);
+  chain({0, 0, 2, 2}, 3);
+  const jint next = cGameMath::randomInt(0, 1 << 30);
+  cGameMath::seedRandom(77);
+  EXPECT_EQ(next, cGameMath::randomInt(0, 1 << 30)) << "the chain drew random numbers";
+  for (jint i = 0; i < 3; ++i) {
+    const cGame_CBubbleBunch* c = cGameBoard::bunch(i);
+    EXPECT_EQ((std::vector<jint>{c->m_partner, c->m_colourA, c->m_colourB, c->m_period, c->m_variant}),
+              (std::vector<jint>{-1, 0, 0, 0, 0}))
+        << "cluster " << i;
   }
 }
 

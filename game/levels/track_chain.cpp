@@ -85,6 +85,10 @@ void cGameMechanics::buildTrackChain(ByteArray* data, jint records) {
     }
     if (cGame_CBubbleBunch* c = cGameBoard::bunch(i)) {
       c->m_type = kChainBunchType;
+      // The clusters outlive levels: what an earlier level left in their parameters (a colour
+      // of -1 has the anchor pick a random one) must not reach the chain.
+      c->m_partner = -1;
+      c->m_colourA = c->m_colourB = c->m_period = c->m_variant = 0;
       c->m_timer = c->m_timer2 = c->m_slideMs = c->m_delay = 0;
       c->m_vx = c->m_vy = c->m_angularSpeed = c->m_fallSpeed = 0;
       c->m_angle = 0;

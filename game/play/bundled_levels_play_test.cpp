@@ -24,9 +24,9 @@ constexpr jint kFieldFrameSprite = 56;
 // that the level mechanics build.
 std::string withoutMissingContent(const std::string& log) {
   static const char* const kExpected[] = {
-      ": no such resource", " asked for while no pack is open", "sprite data of 0 bytes",
+      ": no such resource", " asked for while no pack is open",
       "pack panels has no entry", "no sprite 4 for the blended palette",
-      "QXLibPlayer: the sprite has no animation", "on the track is not built yet",
+      "on the track is not built yet",
       // A first start, said in plain words: no fault.
       "nothing was saved yet, so the game starts anew",
   };

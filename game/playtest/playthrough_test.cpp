@@ -1,6 +1,7 @@
 // The game played through by the bot on the real host and main loop, headless, on the scripted
 // clock: each world's levels, one test per world, every playable level won within a few seeded
-// attempts and the level map's next level opened by the win.
+// attempts and the level map's next level opened by the win, with no log line that reports
+// missing or damaged bundled content.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,6 +53,10 @@ void playAndCheck(GameFixture& fixture, HostRun (GameFixture::*play)(ScriptedDes
       EXPECT_TRUE(entered(bot, STATE_CUTSCENE)) << "the ending cutscene was not reached";
     }
   }
+  // Missing or damaged bundled content is a fault of the build even where play goes on.
+  std::string faults;
+  for (const std::string& line : GameFixture::contentFaults()) faults += line + "\n";
+  EXPECT_EQ(faults, "") << "content faults logged in play";
   EXPECT_TRUE(bot.finished()) << bot.journal();
   EXPECT_EQ(bot.outcomes().size(), plan.size()) << bot.journal();
   std::printf("%d won of %zu\n", won, plan.size());

@@ -69,6 +69,7 @@ void cGameMenus::initCarouselMenu(jint menu, jint font) {
   if (s->s_soundOn) replaceOption(186, 185); else replaceOption(185, 186);
   if (s->s_musicOn) replaceOption(184, 183); else replaceOption(183, 184);
   s->s_carouselTurnState = 2;
+  s->s_carouselCloseFace = -1;
   s->s_carouselFace = 0;
   s->s_carouselTurnTime = 0;
   s->s_carouselSpeed = 120;
@@ -148,6 +149,8 @@ void cGameMenus::snapCarouselRotation() {
   const jint predicted = jrem(s->s_carouselAngle + (jint)((jlong)s->s_carouselSpeed * t / 1000), 360);
   const jint extra = (predicted / 180 + 1) * 180 - predicted;
   s->s_carouselTurnState = 2;
+  // The face the swing ends on, where the closing transition's last frame puts it.
+  s->s_carouselCloseFace = jrem(predicted + extra, 360);
   s->s_carouselSpeed += jdiv(extra * 1000, t);
 }
 

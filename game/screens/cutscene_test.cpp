@@ -238,8 +238,12 @@ TEST_F(CutsceneTest, TheStateShowsTheScenesAndLeavesOnSelectInTheLastOnly) {
   ASSERT_EQ(s->s_popupOpen, 1);
   frame();
   writeScreen("cutscene_scene0_line.png");
-  // Scene 3 and the closing text, painted through the state.
+  // Scene 1: the bubble thrown as the character hops, on its way to the stand.
   s->s_popupOpen = 0;
+  cGameCutscenes::initCutscene(1);
+  for (int i = 0; i < 75 + 8; ++i) frame();
+  writeScreen("cutscene_scene1_throw.png");
+  // Scene 3 and the closing text, painted through the state.
   cGameCutscenes::initCutscene(3);
   for (int i = 0; i < 40; ++i) frame();
   writeScreen("cutscene_scene3.png");

@@ -34,6 +34,8 @@ constexpr jint kPixelEffectBits = 0xDE0;
 // String constants and game texts.
 constexpr jint kEmpty = 46, kSpace = 146, kCountSeparator = 185, kLevelSeparator = 262;
 constexpr jint kLevelText = 293, kSecondIntroText = 294, kWonText = 216, kLostText = 217;
+constexpr jint kBonusLabelText = 295;
+constexpr jint kBonusWorld = 11;
 // The play phases whose banners are painted here.
 constexpr jint kPhaseIntro = 5, kPhaseIntroOther = 6, kPhaseRoundEnd = 16, kPhaseResults = 21;
 
@@ -335,7 +337,12 @@ void cGameHudScreens::showHudMarkers(jint n) {
 void cGameHudScreens::buildLevelLabel() {
   StaticClass* s = st();
   const jint w = s->s_worldIndex, l = s->s_levelIndex;
-  if (w >= 11) return;
+  // The bonus world has a label of its own: its intro banner builds none, so a label kept from
+  // before would show the last level-map level's intro text ("Level 1-3"), wider than the box.
+  if (w >= kBonusWorld) {
+    if (String* label = cGame::getString(kBonusLabelText)) s->s_levelLabel = label;
+    return;
+  }
   StringBuffer* sb = newStringBuffer(16);
   if (!sb) return;
   if (w < 8) {

@@ -30,6 +30,7 @@
 #include "game/sprites/actors.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/asprite.h"
+#include "game/sprites/effect_groups.h"
 #include "game/sprites/game_sprites.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/file.h"
@@ -226,13 +227,67 @@ TEST_F(HudTest, LevelLabelsCounterAndNumberTexts) {
     EXPECT_EQ(text(s->s_levelLabel), c.label);
   }
   s->s_worldIndex = 11;
+  s->s_levelIndex = 0;
   cGameHudScreens::buildLevelLabel();
-  EXPECT_EQ(text(s->s_levelLabel), "30");  // left as it was
+  EXPECT_EQ(text(s->s_levelLabel), "Extra");  // the bonus world's own, whatever came before
   s->s_targetsShown = 12;
   cGameHud::setCounterText(5);  // through the board's hook
   EXPECT_EQ(text(s->s_counterText), "7/12");
   cGameHud::setHudNumberText(2);
   EXPECT_EQ(text(s->s_hudNumberText), "3");
+}
+
+// Every bundled level in the order a player meets them, each after the intro banner of the one
+// before it (which leaves its "Level ..." text in the label): every text the HUD paints is no
+// wider than its rectangle in the HUD sprite.
+TEST_F(HudTest, EveryHudTextOfEveryBundledLevelFitsItsBox) {
+  StaticClass* s = getStatics();
+  ASprite* font = cGameSprites::spriteAt(3);
+  ASSERT_NE(font, nullptr);
+  auto width = [&](String* t) {
+    font->updateStringSize(t, nullptr);
+    return getStatics()->s_textWidth;
+  };
+  auto boxWidth = [](jint index) {
+    ASprite* hud = cGameSprites::spriteAt(kHudSprite);
+    IntArray* r = newIntArray(4);
+    if (!hud || !r) return 0;
+    hud->getFrameRect(1, index, r, 0);
+    return (*r)[2];
+  };
+  int levels = 0;
+  for (jint world = 0; world < s->s_levelsPerWorld->m_length; ++world) {
+    for (jint level = 0; level < (*getStatics()->s_levelsPerWorld)[world]; ++level) {
+      const std::string where = "world " + std::to_string(world) + " level " + std::to_string(level);
+      loadLevel(world, level);
+      s = getStatics();
+      ASSERT_NE(cGameSprites::spriteAt(kHudSprite), nullptr) << where;
+      EXPECT_LE(width(s->s_hudNumberText), boxWidth(1))
+          << where << ": the label \"" << text(s->s_hudNumberText) << "\"";
+      s->s_levelTime = 99 * 60000 + 59000;
+      cGameHudScreens::updateHud();
+      ByteArray* clock = getStatics()->s_clockChars;
+      jchar units[5] = {};
+      for (jint i = 0; clock && i < 5 && i < clock->m_length; ++i) units[i] = (jchar)(uint8_t)(*clock)[i];
+      EXPECT_LE(width(newStringFromUnits(units, 5)), boxWidth(2)) << where << ": the clock";
+      EXPECT_LE(width(cGameResults::formatStatValue(9999999, getStatics()->s_firstTableValue)), boxWidth(3))
+          << where << ": the score";
+      s = getStatics();
+      if (s->s_levelType >= 4 && s->s_levelType <= 7) {
+        cGameHudScreens::setCounterText(0);
+        EXPECT_LE(width(getStatics()->s_counterText), boxWidth(4))
+            << where << ": the counter \"" << text(getStatics()->s_counterText) << "\"";
+      }
+      if (world == 11) paintPlay("hud_bonus_level.png");
+      // The intro banner of this level leaves its text in the label for the next one.
+      getStatics()->s_playPhase = 5;
+      getStatics()->s_introTimer = 0;
+      cGameHudScreens::paintPlayOverlay();
+      runTarget(LOAD_LEAVE_LEVEL);
+      ++levels;
+    }
+  }
+  EXPECT_EQ(levels, 135);
 }
 
 TEST_F(HudTest, BannerScalesAgainstTime) {
@@ -760,6 +815,37 @@ TEST_F(HudTest, AWonRoundShowsItsBannerItsAwardsAndItsResults) {
   EXPECT_TRUE(resultsSeen);
   EXPECT_NE(std::find(phases.begin(), phases.end(), 21), phases.end());
   EXPECT_EQ(s->s_panelTexts, nullptr);  // the panel was released when it closed
+}
+
+// The fireworks of a won round: the three emitters started as the won text fades (2350 ms into
+// the round's end) find their effect definitions and fill the sky with sparks, a golden burst
+// and smoke over the field.
+TEST_F(HudTest, AWonRoundEndsInFireworks) {
+  enterPlay();
+  if (HasFatalFailure()) return;
+  cGameEvents::pushEvent(EVENT_LEVEL_WON);
+  for (int i = 0; i < 400 && !(getStatics()->s_playPhase == PHASE_CELEBRATION &&
+                               getStatics()->s_phaseTimer >= 2950); ++i) {
+    stepState();
+    if (getStatics()->s_popupOpen) getStatics()->s_currentAction = 11;
+  }
+  StaticClass* s = getStatics();
+  ASSERT_EQ(s->s_playPhase, PHASE_CELEBRATION);
+  writePicture("round_fireworks.png");
+  for (jint def = 2; def <= 4; ++def) {
+    jint groups = 0, live = 0;
+    ObjectArray* table = getStatics()->s_effectGroups;
+    for (jint g = 0; table && g < table->m_length; ++g) {
+      IntArray* row = static_cast<IntArray*>((*table)[g]);
+      if (!row || row->m_length < 6 || (*row)[5] != def || !cGameEffects::isEffectGroupActive(g)) continue;
+      ++groups;
+      getStatics()->s_liveEffectEntries = 0;
+      cGameEffects::countEffectGroupEntries(g);
+      live += getStatics()->s_liveEffectEntries;
+    }
+    EXPECT_EQ(groups, 1) << "definition " << def;
+    EXPECT_GT(live, 0) << "definition " << def;
+  }
 }
 
 TEST_F(HudTest, AwardsSurviveARestartOfTheGame) {

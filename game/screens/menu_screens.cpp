@@ -26,6 +26,8 @@ constexpr jint kAnchorLeft = 4;
 constexpr jint kPageCharLimit = 300;
 constexpr jint kDialogFill = (jint)0x800000FF;
 constexpr jint kTextBackdropColour = 0x77000000;
+// The boxed texts (screen titles over a picture) take the frame with the other bottom pieces.
+constexpr jint kTextBackdropFrameStyle = 1;
 constexpr jint kCarouselFont = 5;
 constexpr jint kRemovedOnCarouselA = 187;
 constexpr jint kRemovedOnCarouselB = 188;
@@ -326,7 +328,7 @@ void cGameMenus::paintTextBackdrop(jint x, jint y, jint w, jint h) {
   if (!g) return;
   g->setColor(kTextBackdropColour);
   g->fillRect(x - 20, y - 16, w + 40, h + 32);
-  cGameScreens::paintNineSliceBox(x - 20, y - 16, w + 40, h + 32, 0);
+  cGameScreens::paintNineSliceBox(x - 20, y - 16, w + 40, h + 32, kTextBackdropFrameStyle);
 }
 
 void cGameMenus::createCarouselPlayer() {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/framework/input.h"
+#include "game/framework/navigation.h"
 #include "game/framework/state_machine.h"
 #include "game/sprites/anim_player.h"
 #include "game/sprites/testing/sprite_fixture.h"
@@ -236,6 +238,58 @@ TEST_F(MenusTest, MainMenuRoadsReachTheirStates) {
   EXPECT_EQ(s->s_worldIndex, 11);
   EXPECT_EQ(s->s_loadTarget, 25);
   EXPECT_EQ(s->s_nextTargetState, STATE_PLAY);
+}
+
+// The carousel's closing swing lands on the face the snap aimed for, although its truncated
+// per-frame steps add up to less: from rest (90 degrees at 120 per second the snap speeds it up
+// to 270, 25 steps of 10 degrees) and from inside a turn. The column leaves the screen swung
+// fully out to the right; the opening swing still comes to rest at 90.
+TEST_F(MenusTest, TheCarouselsClosingSwingEndsOnAFace) {
+  StaticClass* s = getStatics();
+  cGameMenus::installMenus();
+  parseScreen(1, cat({rec({20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}), rec({6, 40, 92, 0, 400, 50, 0, 0, 0, 1, 1})}));
+  // The cosine of 256 steps a turn, as the game's math tables give it.
+  s->s_cosTable = newIntArray(65);
+  for (jint i = 0; i <= 64; ++i) (*s->s_cosTable)[i] = (jint)std::lround(256 * std::cos(i * M_PI / 128));
+  s->s_angleQuarter = 64, s->s_angleHalf = 128, s->s_angleThreeQuarters = 192, s->s_angleFullTurn = 256;
+  const struct { const char* name; jint turn; jint face; } cases[] = {
+      {"from rest", 0, 0},
+      {"inside a turn", 1, 180},  // turned to face 1 (angle 270), the turn still running
+  };
+  for (const auto& c : cases) {
+    s->s_mapWorld = -1;
+    s->s_frameMs = 40;
+    s->s_carouselAngle = 90;
+    cGameMenus::handleMainMenuState(MSG_ENTER);
+    for (int i = 0; i < 40 && (s->s_transitionPhase != 0 || s->s_carouselTurnState != 0); ++i) {
+      cGameMenus::handleMainMenuState(MSG_UPDATE);
+    }
+    ASSERT_EQ(s->s_carouselTurnState, 0) << c.name;
+    ASSERT_EQ(s->s_carouselAngle, 90) << c.name;
+    if (c.turn) {
+      s->s_currentAction = 2;  // down
+      cGameMenus::handleMainMenuState(MSG_UPDATE);
+      ASSERT_EQ(s->s_carouselTurnState, 1) << c.name;
+    }
+    // The road of the options item closes the screen over 1000 ms.
+    s->s_pendingTransition = TRANSITION_TARGET_STATE;
+    s->s_targetState = STATE_OPTIONS;
+    int frames = 0;
+    do {
+      s->s_currentAction = ACTION_NONE;
+      cGameMenus::handleMainMenuState(MSG_UPDATE);
+      ++frames;
+    } while (s->s_transitionPhase == -1 && frames < 60);
+    EXPECT_EQ(frames, 25) << c.name;
+    EXPECT_EQ(s->s_carouselAngle, c.face) << c.name;
+    // The whole swing's amplitude (a turn's own sway still counts in it), to the side of the face.
+    const jint out = 210 + s->s_carouselSwingTurn;
+    EXPECT_NEAR((*s->s_carouselPositions)[0], 240 + (c.face == 0 ? out : -out), 2) << c.name;
+    cGameMenus::handleMainMenuState(MSG_LEAVE);
+  }
+  setStateHandler(STATE_MAIN_MENU, nullptr);
+  setStateHandler(STATE_EXTRA_MENU, nullptr);
+  setMenuScreenServices({});
 }
 
 }  // namespace

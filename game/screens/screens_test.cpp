@@ -511,3 +511,24 @@ TEST_F(ScreensTest, PlayWithTheTouchBarAndTheBoxesOverIt) {
   for (int i = 0; i < 2; ++i) step();
   writeScreen("screens_loading_tips.png");
 }
+
+// The backdrop of a boxed screen title: the dark panel framed with the box border whose bottom
+// pieces are the other ones (the blue corners and bottom edge), the top kept gold.
+TEST_F(ScreensTest, ABoxedTitleIsFramedWithTheOtherBottomPieces) {
+  StaticClass* s = getStatics();
+  s->s_drawGraphics = s->s_frameGraphics;
+  s->s_drawGraphics->setClip(0, 0, 480, 800);
+  s->s_drawGraphics->setColor(kBackground);
+  s->s_drawGraphics->fillRect(0, 0, 480, 800);
+  cGameMenus::paintTextBackdrop(120, 300, 240, 30);  // framed at (100, 284), 280 x 62
+  auto warm = [](jint rgb) { return ((rgb >> 16) & 0xFF) > (rgb & 0xFF) + 40; };
+  auto cool = [](jint rgb) { return (rgb & 0xFF) > ((rgb >> 16) & 0xFF) + 40; };
+  const struct { jint x, y; bool bottom; } corners[] = {
+      {100, 284, false}, {380, 284, false}, {100, 346, true}, {380, 346, true}, {240, 346, true},
+  };
+  for (const auto& c : corners) {
+    const jint rgb = pixel(c.x, c.y);
+    EXPECT_TRUE(c.bottom ? cool(rgb) : warm(rgb)) << c.x << "," << c.y << ": " << std::hex << rgb;
+  }
+  EXPECT_EQ(pixel(240, 315), 0x000000);  // the panel
+}

@@ -179,3 +179,34 @@ TEST_F(SideScreensRoadTest, TheLevelTipsAreReachedFromPlayThroughThePauseMenu) {
   EXPECT_TRUE(entered(STATE_INGAME_OPTIONS));
   EXPECT_TRUE(entered(STATE_PAGED_SCREEN_30));
 }
+
+TEST_F(SideScreensRoadTest, TheCreditsScrollAboveTheSoftKeys) {
+  // Options, the credits (the fifth row); while the lines scroll up from the
+  // screen's foot, nothing of them is drawn in the soft keys' row, beside the back key or under
+  // it: the band there stays black but for the key itself.
+  ScriptedDesktop desktop;
+  g_desktop = &desktop;
+  static uint32_t litFrames = 0, scrolledFrames = 0;
+  litFrames = scrolledFrames = 0;
+  static StateHandler realScroll = nullptr;
+  realScroll = stateHandler(STATE_TEXT_SCROLL);
+  setStateHandler(STATE_TEXT_SCROLL, [](jint msg) {
+    realScroll(msg);
+    // The first update still sees the options' last picture.
+    if (msg != MSG_UPDATE || ++scrolledFrames == 1) return;
+    bool lit = false;
+    for (int y = 800 - 78; y < 800 && !lit; ++y) {
+      for (int x = 0; x < 404 && !lit; ++x) lit = g_desktop->pixel(x, y) != 0;
+    }
+    if (lit) ++litFrames;
+  });
+  toMainMenu(desktop);
+  desktop.injectPenTap(kMenu, kMenu + 2, 240, kRowY[2]);
+  desktop.injectPenTap(kMenu + 60, kMenu + 62, 240, kRowY[3] + (kRowY[3] - kRowY[2]));
+  HostRun r = runHost(desktop, newGameMIDlet, kMenu + 600);
+  g_desktop = nullptr;
+  ASSERT_TRUE(r.started);
+  EXPECT_TRUE(entered(STATE_TEXT_SCROLL));
+  EXPECT_GT(scrolledFrames, 300u);
+  EXPECT_EQ(litFrames, 0u);
+}

@@ -28,6 +28,9 @@ constexpr jint kSplashMs = 4000;
 constexpr jint kSplashLoadStep = 2;
 constexpr jint kLoadingMarkerAnim = 28;
 constexpr jint kFont = 3;
+// The soft keys stand in the screen's bottom corners, this high: the scrolling credits are shown
+// above them, so that no line runs under the back key.
+constexpr jint kSoftKeyRowHeight = 78;
 
 StaticClass* st() { return getStatics(); }
 
@@ -280,7 +283,9 @@ void cGameScreens::handleTextScrollState(jint msg) {
       if (!s->s_drawGraphics) break;
       s->s_drawGraphics->setColor(0);
       s->s_drawGraphics->fillRect(0, 0, s->s_screenWidth, s->s_screenHeight);
+      s->s_drawGraphics->setClip(0, 0, s->s_screenWidth, s->s_screenHeight - kSoftKeyRowHeight);
       paintScrollingText();
+      s->s_drawGraphics->setClip(0, 0, s->s_screenWidth, s->s_screenHeight);
       break;
     default:
       break;

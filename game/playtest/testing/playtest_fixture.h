@@ -21,6 +21,7 @@
 #include "game/sprites/game_sounds.h"
 #include "platform/testing/host_harness.h"
 #include "runtime/array.h"
+#include "runtime/log.h"
 #include "runtime/resources.h"
 
 namespace playtest {
@@ -38,6 +39,25 @@ inline std::vector<LevelRef> wholeWorld(jint world) {
   std::vector<LevelRef> plan;
   for (jint level = 0; level < kLevelsPerWorld[world]; ++level) plan.push_back({world, level});
   return plan;
+}
+
+// Whether a log line reports bundled content that is missing or damaged: a sprite, animation,
+// effect, pack, text, level, layout or table the game asked for and did not find whole. Lines
+// about the host (sound device, saved records, the window) are not content.
+inline bool reportsContentFault(const std::string& line) {
+  static const char* const kStarts[] = {
+      "ASprite: ", "QXLibPlayer: ", "startEffectGroup: ", "effect data: ", "effect: ",
+      "level data: ", "level effects ", "layout", "pack ", "text pack", "text id ", "text bytes ",
+      "typed array", "LZMA ", "PNG", "string constant ", "/constants.bin", "game tables: ",
+      "math tables: ", "tutorial script ", "cutscene: ", "loading: no ", "level start: ",
+      "splash: ", "world hints: ", "world music: ", "message box: icon ", "scene actors: ",
+      "menu screen: ", "option list: ", "level map: ", "colour sets: ", "next colour: ",
+      "launcher: ", "Player: the sound is not a WAV", "Player: the WAV header",
+  };
+  for (const char* start : kStarts) {
+    if (line.rfind(start, 0) == 0) return true;
+  }
+  return line.find(" asked for while no pack is open") != std::string::npos;
 }
 
 class GameFixture : public ::testing::Test {
@@ -67,12 +87,22 @@ class GameFixture : public ::testing::Test {
 
  public:
   // A host run of the game in the test's folder, driven by bot until its plan is done.
+  // The content faults logged meanwhile are kept in contentFaults().
   HostRun play(ScriptedDesktop& desktop, PlayerBot& bot) {
     desktop.setProgramFolder(m_folder);
+    contentFaults().clear();
+    LogObserver previous = setLogObserver([](const char* line) {
+      if (reportsContentFault(line)) contentFaults().emplace_back(line);
+    });
     bot.install();
     HostRun run = runHost(desktop, newGameMIDlet, bot.frameLimit());
     bot.uninstall();
+    setLogObserver(previous);
     return run;
+  }
+  static std::vector<std::string>& contentFaults() {
+    static std::vector<std::string> faults;
+    return faults;
   }
 
   // Runs the game to the main menu and answers the progress it loaded, as the record's bytes;

@@ -12,8 +12,8 @@ Painters:
              pearl, a coin, a crown, a star, a key, a ring, a golden apple, crystals, an amulet,
              a heart), then frame 15 a closed treasure chest and frame 16 the chest open. Frame
              and animation k belong together: animation k bobs frame k gently, for ever.
-             Palettes: 0 as painted, 1 brighter (the found-collectible popup), 2 grey (not yet
-             found).
+             Palettes: 0 grey (the gallery's look of a collectible not yet found), 1 brighter
+             (found: the gallery, the found-collectible popup and play), 2 as painted.
     banner   the intro banner of a level: a gold plaque with ribbon tails and stars, 400 x 96,
              centred on the actor's position. Animation 0 shows it; animation 1 drops it in from
              above the screen with a small bounce and ends (the intro waits for that end);
@@ -471,7 +471,7 @@ def build_collectibles(variant):
     frames = [sprite.Frame([sprite.FrameModule(k, -ITEM // 2, -ITEM // 2)]) for k in range(len(pictures))]
     bob = [0, -1, -2, -3, -2, -1]
     anims = [[sprite.AFrame(k, 2, 0, y) for y in bob] for k in range(len(pictures))]
-    palettes = [_argb(rgbs), _argb([_shade(c, 0.25) for c in rgbs]), _argb([_grey(c) for c in rgbs])]
+    palettes = [_argb([_grey(c) for c in rgbs]), _argb([_shade(c, 0.25) for c in rgbs]), _argb(rgbs)]
     return sprite.Sprite(modules, frames, anims, palettes)
 
 

@@ -24,6 +24,16 @@ class ArtworkTest(unittest.TestCase):
                     self.assertTrue(any(c & 0xFFFFFF != sprite.KEY_RGB for c in pixels))
                     self.assertTrue(any(c & 0xFFFFFF == sprite.KEY_RGB for c in pixels))
 
+    def test_a_collectible_not_yet_found_is_grey_and_a_found_one_in_colour(self):
+        # The gallery shows palette 0 for a collectible not found and palette 1 once found.
+        spr = artwork.build_collectibles(None)
+
+        def colourful(palette):
+            rgbs = [((c >> 16) & 255, (c >> 8) & 255, c & 255) for c in palette[1:]]
+            return max(max(c) - min(c) for c in rgbs)
+        self.assertLessEqual(colourful(spr.palettes[0]), 8)
+        self.assertGreater(colourful(spr.palettes[1]), 100)
+
     def test_banner_comes_to_rest_on_its_place_and_leaves_the_screen(self):
         banner = artwork.build_banner(None)
         drop, lift = banner.anims[1], banner.anims[2]

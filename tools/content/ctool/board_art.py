@@ -67,6 +67,7 @@ FRAME_SPECIAL_1, FRAME_SPECIAL_2 = 45, 46
 FRAME_BIG, FRAME_BIG_HIDDEN, FRAME_ANCHOR_MARK = 47, 54, 62
 BUBBLE_FRAMES = 63          # frames 0..62 have fixed meanings; animation-only frames follow
 ANIM_WHEEL_HUB, ANIM_FLOAT_LOOP, ANIM_FLOAT_START = 32, 34, 35
+ANIM_CUTSCENE_THROW = 46     # the thrown bubble of the cutscene's second scene
 
 
 class _Bubbles:
@@ -425,7 +426,28 @@ def build_bubbles(defn, what):
     s.set_anim(ANIM_FLOAT_LOOP, [(extra[f"float {i}"], t_float) for i in range(3)])
     s.set_anim(ANIM_FLOAT_START, [(extra[f"float start {i}"], 1) for i in range(4)])
     s.set_anim(36, [(36, t_special), (extra["special pulse"], t_special)])
+    # One animation per kind up to 43, as for the kinds below; 44 (no such kind) the blank
+    # bubble, 45 the special bubble charged once.
+    for kind in range(37, 44):
+        s.set_anim(kind, [(kind, 1)])
+    s.set_anim(44, [(11, 1)])
+    s.set_anim(45, [(FRAME_SPECIAL_1, 1)])
+    s.set_anim(ANIM_CUTSCENE_THROW, _cutscene_throw())
     return s
+
+
+def _cutscene_throw():
+    """Animation 46, played once by the bubble of the cutscene's second scene as its character
+    hops: the piercing bubble (what animation 28 shows) flies in an arc from the launcher's spot
+    at (302, 616) to the stand at (100, 240) and is gone (the empty frame 44) when it gets there."""
+    steps = 14
+    dx, dy, arc = 100 - 302, 240 - 616, 60
+    path = []
+    for i in range(steps + 1):
+        t = i / steps
+        path.append((28, 1, round(dx * t), round(dy * t - arc * math.sin(math.pi * t))))
+    path.append((44, 1, dx, dy))
+    return path
 
 
 # ---- the look-change overlay (sprite 39) ----
@@ -695,6 +717,30 @@ def build_hook(defn, what):
 
 # ---- the field frame (sprite 56) ----
 
+def slot_box(slot, what):
+    """The box drawn around a HUD slot: its 'box' when given (a box that holds an icon beside
+    the text), else the text's own rectangle."""
+    box = slot.get("box", slot.get("rect"))
+    if not (isinstance(box, list) and len(box) == 4):
+        raise ContentError(f"{what}: 'box' and 'rect' are [x, y, w, h]")
+    x, y, w, h = box
+    rx, ry, rw, rh = slot["rect"]
+    if rx < x or ry < y or rx + rw > x + w or ry + rh > y + h:
+        raise ContentError(f"{what}: the text's rectangle {slot['rect']} leaves its box {box}")
+    return x, y, w, h
+
+
+def hud_box(size, box, fill, trim):
+    """A layer of size (canvas units) with one HUD box (screen pixels): a dark rounded slot
+    with a thin trim."""
+    x, y, w, h = box
+    layer = Image.new("RGBA", size, (0, 0, 0, 0))
+    ImageDraw.Draw(layer).rounded_rectangle([x * SS, y * SS, (x + w) * SS, (y + h) * SS], radius=6 * SS,
+                                            fill=fill + (255,), outline=art.darker(trim, 0.35) + (255,),
+                                            width=SS)
+    return layer
+
+
 def build_field_frame(defn, what):
     sw, sh = _get(defn, "screen", what, list)
     ceiling = _get(defn, "ceiling", what, int)
@@ -718,11 +764,10 @@ def build_field_frame(defn, what):
     for k, sl in enumerate(slots):
         x, y, w, h = _get(sl, "rect", f"{what} slot {k + 1}", list)
         rects.append((x, y, w, h))
-        layer = Image.new("RGBA", bar.size, (0, 0, 0, 0))
-        d = ImageDraw.Draw(layer)
-        d.rounded_rectangle([x * SS, y * SS, (x + w) * SS, (y + h) * SS], radius=6 * SS,
-                            fill=slot_c + (255,), outline=art.darker(trim, 0.35) + (255,), width=SS)
-        bar = Image.alpha_composite(bar, layer)
+        if not sl.get("drawn", True):
+            continue      # a box that only some levels show: the HUD's own animation draws it
+        bx, by, bw, bh = slot_box(sl, f"{what} slot {k + 1}")
+        bar = Image.alpha_composite(bar, hud_box(bar.size, (bx, by, bw, bh), slot_c, trim))
     bar = art.line(bar, [(0, ceiling - 1.5), (sw, ceiling - 1.5)], trim + (255,), 2.2)
     bar = art.line(bar, [(0, 0.6), (sw, 0.6)], art.lighter(bar_top, 0.3) + (255,), 1.0)
     # A side without a margin keeps its rail as a thin post at the end of the bar: the field

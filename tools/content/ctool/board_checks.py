@@ -24,7 +24,7 @@ SLOTS = {
     23: (79, 7, "hook of hanging clusters", 8, [], {a: 1 for a in range(8)}, {}),
     29: (79, 1, "aim-guide dots", 7, [], {1: 1}, {}),
     25: (79, 5, "bubbles", 1, BUBBLE_KIND_FRAMES + BIG_FRAMES + [ANCHOR_MARK_FRAME],
-         {**{a: 1 for a in range(29)}, 32: 1, 34: 1, 35: 1}, {}),
+         {**{a: 1 for a in range(29)}, 32: 1, 34: 1, 35: 1, 46: 2}, {}),
     35: (79, 4, "pop bursts", 1, [], {0: 1, 1: 1, 2: 1}, {}),
     36: (79, 0, "launcher", 1, [], {0: 51}, {}),
     38: (79, 2, "wall hits", 1, [], {0: 1, 1: 1}, {}),

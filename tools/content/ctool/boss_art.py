@@ -94,6 +94,15 @@ def _creature(size, body, accent, kind, pose):
     return _down(img)
 
 
+def speaker_figure(size, body, accent, kind):
+    """The creature of kind as a speaker: its whole figure, talking, an arm raised (the
+    thrower's), on a size x size picture (final size)."""
+    pose = {"mood": "talking", "legs": 1, "spin": 4}
+    if kind == "thrower":
+        pose["arm"] = 0.6
+    return _creature(size, body, accent, kind, pose)
+
+
 class _Boss:
     """Frames cached by pose; every frame with the hit box as rectangle 0."""
 

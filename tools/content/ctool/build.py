@@ -36,6 +36,8 @@ The manifest (archive.toml in the content folder) names the sources:
     hud = "sprites/x.toml"           part = "frame", "dead_line" or "results_banner": the HUD's
                                      sprites and the results background (ctool/hud_art.py)
     empty = true                     an empty entry
+    blank_sprite = true              a sprite holding nothing: for a sprite slot the game loads
+                                     but no screen draws from
     compress = true                  store the entry LZMA-compressed (optional)
 """
 
@@ -95,7 +97,7 @@ def _normalise(node):
 def _pack_entries(src, definition, what):
     """[(pack.Entry, check)] for one manifest entry; check(bytes) verifies the read-back content."""
     kinds = ("texts", "sounds", "picture", "arrays", "fonts", "sprites", "effects", "drawn",
-             "gamedata", "scenery", "artwork", "layouts", "screens", "maps", "pages", "hud", "empty")
+             "gamedata", "scenery", "artwork", "layouts", "screens", "maps", "pages", "hud", "blank_sprite", "empty")
     sources = [k for k in kinds if k in definition]
     if len(sources) != 1:
         raise ContentError(f"{what}: give exactly one of {', '.join(kinds)}")
@@ -189,6 +191,14 @@ def _pack_entries(src, definition, what):
         built = hud_art.build(src.toml(definition["hud"], what), definition.get("part"),
                               f"{what} ({definition['hud']})")
         return [(pack.Entry(data, compress), check) for data, check in built]
+    if kind == "blank_sprite":
+        if definition["blank_sprite"] is not True:
+            raise ContentError(f"{what}: blank_sprite must be true")
+        blank = sprite.Sprite(modules=[])
+
+        def check(read):
+            sprite.check_read_back(blank, read, what)
+        return [(pack.Entry(sprite.encode(blank, what), compress), check)]
     if definition["empty"] is not True:
         raise ContentError(f"{what}: empty must be true")
     return [(pack.Entry(b"", False), None)]

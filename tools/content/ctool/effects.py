@@ -25,7 +25,8 @@ A source (TOML):
     [effect.entry]
     sprite = 0 ...                         every entry field above
 
-The checks are what the game's effect code needs: definitions 0 and 1 exist, every value fits
+The checks are what the game's effect code needs: definitions 0 to 4 exist (2 to 4 are the
+fireworks of a won round), every value fits
 16 bits, slots within 1..60, an emission that lasts more than one 40 ms frame (a shorter one
 ends before it emits), gravity and drag that move something at 40 ms frames (below 98 pixels
 per second squared a step truncates to nothing), an orbit speed that turns, an existing sprite
@@ -50,7 +51,7 @@ MAX_SLOTS = 60
 FRAME_MS = 40
 MIN_ACCELERATION = 98          # 98 x 256 x 40 / 1000000 is the first to give a step of 1
 POP_COLOURS = 7                # definition 1 is painted in the bubble colours 0..6
-NAMED_DEFINITIONS = 2          # the game starts definitions 0 and 1
+NAMED_DEFINITIONS = 5          # the game starts definitions 0 to 4 (2 to 4 the fireworks)
 RANDOM_PALETTES = 3            # mode 3 picks palettes 0..2
 
 
@@ -186,7 +187,8 @@ def build_effects(defn, what, load_source):
                                "animations with frames (the game builds one player per animation)")
     tables = defn.get("effect", [])
     if len(tables) < NAMED_DEFINITIONS:
-        raise ContentError(f"{what}: {len(tables)} effect definitions, the game starts 0 and 1")
+        raise ContentError(f"{what}: {len(tables)} effect definitions, the game starts 0 to "
+                           f"{NAMED_DEFINITIONS - 1}")
     definitions = []
     for k, table in enumerate(tables):
         dw = f"{what} effect {k} ({table.get('name', '?')})"

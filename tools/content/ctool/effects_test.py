@@ -32,6 +32,10 @@ def _effect(**changes):
     return group
 
 
+# Definitions 2 to 4, which the game starts too (the fireworks of a won round).
+_FIREWORKS = [_effect()] * 3
+
+
 def _build(definitions, sprites=None):
     defn = {"particles": "p.toml", "effect": definitions}
     return effects.build_effects(defn, "effects", lambda path: copy.deepcopy(sprites or _SPRITES))
@@ -39,12 +43,12 @@ def _build(definitions, sprites=None):
 
 class EffectsTest(unittest.TestCase):
     def test_definitions_are_written_and_read_back_as_the_game_loads_them(self):
-        built = _build([_effect(mode="orbit", entry_sprite=0, entry_life=1), _effect()])
+        built = _build([_effect(mode="orbit", entry_sprite=0, entry_life=1), _effect()] + _FIREWORKS)
         self.assertEqual(len(built), 4)
         data, check = built[0]
         self.assertEqual(data[:2], bytes([1, 12]))
         self.assertEqual(data[26:28], bytes([2, 6]))
-        self.assertEqual(len(data), 2 * (26 + 14))
+        self.assertEqual(len(data), 5 * (26 + 14))
         groups, entries = effects.read(data)
         self.assertEqual(groups[1], [10, 360, 0, 0, 100, 0, 3, 100, 10, 500, 0, 0])
         self.assertEqual(groups[0][10], 4)
@@ -55,19 +59,19 @@ class EffectsTest(unittest.TestCase):
 
     def test_sources_the_game_cannot_use_are_refused(self):
         cases = [
-            ("the game starts 0 and 1", [_effect()]),
-            ("slots must be 1..60", [_effect(), _effect(slots=61)]),
-            ("ends before the first emission", [_effect(), _effect(duration=40)]),
-            ("moves nothing", [_effect(), _effect(gravity=50)]),
-            ("never turns", [_effect(), _effect(mode="orbit", speed=1)]),
-            ("mode must be one of", [_effect(), _effect(mode="spiral")]),
-            ("does not fit 16 bits", [_effect(), _effect(interval=40000)]),
-            ("has no animation 2", [_effect(), _effect(entry_anim=2)]),
-            ("particle slot", [_effect(), _effect(entry_sprite=3)]),
-            ("shorter than the 3 frames", [_effect(), _effect(entry_life=1)]),
-            ("needs 3 palettes", [_effect(), _effect(mode="palettes", entry_sprite=0)]),
-            ("pop colours", [_effect(), _effect(entry_sprite=2)]),
-            ("unknown fields", [_effect(), _effect(colour=3)]),
+            ("the game starts 0 to 4", [_effect()] * 4),
+            ("slots must be 1..60", [_effect(), _effect(slots=61)] + _FIREWORKS),
+            ("ends before the first emission", [_effect(), _effect(duration=40)] + _FIREWORKS),
+            ("moves nothing", [_effect(), _effect(gravity=50)] + _FIREWORKS),
+            ("never turns", [_effect(), _effect(mode="orbit", speed=1)] + _FIREWORKS),
+            ("mode must be one of", [_effect(), _effect(mode="spiral")] + _FIREWORKS),
+            ("does not fit 16 bits", [_effect(), _effect(interval=40000)] + _FIREWORKS),
+            ("has no animation 2", [_effect(), _effect(entry_anim=2)] + _FIREWORKS),
+            ("particle slot", [_effect(), _effect(entry_sprite=3)] + _FIREWORKS),
+            ("shorter than the 3 frames", [_effect(), _effect(entry_life=1)] + _FIREWORKS),
+            ("needs 3 palettes", [_effect(), _effect(mode="palettes", entry_sprite=0)] + _FIREWORKS),
+            ("pop colours", [_effect(), _effect(entry_sprite=2)] + _FIREWORKS),
+            ("unknown fields", [_effect(), _effect(colour=3)] + _FIREWORKS),
         ]
         for message, definitions in cases:
             with self.subTest(message):
@@ -76,7 +80,7 @@ class EffectsTest(unittest.TestCase):
         two = copy.deepcopy(_SPRITES)
         del two["sprite"][2]
         with self.assertRaisesRegex(ContentError, "2 particle sprites"):
-            _build([_effect(), _effect()], two)
+            _build([_effect(), _effect()] + _FIREWORKS, two)
 
     def test_the_reader_refuses_what_the_game_would_read_out_of_bounds(self):
         group = struct.pack("<BB12h", 1, 12, *range(12))

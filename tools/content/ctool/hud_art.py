@@ -113,6 +113,43 @@ def _heart(size, colour):
     return art.reduce(img)
 
 
+def _flag_icon(size, colour):
+    """A little pennant on a pole: the mark of the level's number (the level maps' flags)."""
+    img = art.canvas(size, size)
+    pole = (220, 220, 230)
+    img = art.line(img, [(size * 0.25, 1.5), (size * 0.25, size - 1)], pole + (255,), 1.6)
+    pts = [(size * 0.3, 2), (size - 1.5, size * 0.3), (size * 0.3, size * 0.6)]
+    img = art.polygon(img, pts, colour + (255,), outline=art.darker(colour, 0.55) + (255,), width=1.0)
+    img = art.disc(img, size * 0.25, 1.8, 1.6, (255, 230, 140, 255))
+    return art.reduce(img)
+
+
+SLOT_ICONS = {"flag": _flag_icon}
+
+
+def _add_slot_icons(s, slots, hud, what):
+    """A slot with an icon shows it in its box, left of its text, in the common frame (frames 0
+    and 1, the bar and the whole frame)."""
+    colour = _rgb(hud.get("label_icon", "#e5323d"), what)
+    for k, sl in enumerate(slots):
+        name = sl.get("icon")
+        if name is None:
+            continue
+        if name not in SLOT_ICONS:
+            raise ContentError(f"{what}: slot {k + 1}: no icon {name!r} ({', '.join(SLOT_ICONS)})")
+        bx, by, bw, bh = board_art.slot_box(sl, f"{what} slot {k + 1}")
+        rx = sl["rect"][0]
+        size = min(bh - 8, rx - bx - 5)
+        if size < 10:
+            raise ContentError(f"{what}: slot {k + 1}: no room for its icon left of the text")
+        found = s.module(SLOT_ICONS[name](size, colour))
+        if found is None:
+            continue
+        m, dx, dy = found
+        for f in (0, 1):
+            s.frames[f][0].append((m, bx + 3 + dx, by + (bh - size) // 2 + dy, 0))
+
+
 def build_hud_frame(defn, what):
     """The DrawnSprite of sprite 56."""
     hud = _table(defn, "hud", what)
@@ -127,7 +164,18 @@ def build_hud_frame(defn, what):
     if len(s.frames) != 2:
         raise ContentError(f"{what}: the field frame must have frames 0 and 1 only")
     isz = h - 10
-    f_inset = s.frame([(art.reduce(_rounded(w + 4, h + 4, 8, outline=inset, width=1.6)), x - 2, y - 2)])
+    # The fourth box is not in the common frame: it comes with the mode animation (4), which the
+    # levels with a counter, a bar or markers show, so no level shows an empty box. It is the
+    # frame's box with the inset around it.
+    if slots[3].get("drawn", True):
+        raise ContentError(f"{what}: slot 4 is drawn by the HUD's mode animation: give it drawn = false")
+    bx, by, bw, bh = board_art.slot_box(slots[3], what)
+    canvas_size = ((bx + bw + 4) * SS, (by + bh + 4) * SS)
+    box = board_art.hud_box(canvas_size, (bx, by, bw, bh), _rgb(defn.get("slot_colour", "#0c1530"), what),
+                            _rgb(defn.get("trim", "#f0c24a"), what))
+    f_inset = s.frame([(art.reduce(box), 0, 0),
+                       (art.reduce(_rounded(w + 4, h + 4, 8, outline=inset, width=1.6)), x - 2, y - 2)])
+    _add_slot_icons(s, slots, hud, what)
     f_target = s.frame([(_target_icon(isz, (229, 50, 61)), x + 4, y + 5)])
     f_bar = s.frame([(art.reduce(_bar(w - 6, h - 8, bar_low, bar_high)), 3, 4)])
     f_rows = s.frame([(_rows_icon(isz, (47, 99, 224)), x + 4, y + 5)])

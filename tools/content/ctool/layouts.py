@@ -110,6 +110,42 @@ def screens_of(defn, what):
     return templates, screens
 
 
+# What the game draws over the screens at fixed places, which no text element may run under:
+# the soft keys in the screen's bottom corners (76 pixels square, standing on the foot), the
+# page arrows (sprite slot 31, centred on their element, BUTTON_HALF each way) and, on the
+# loading screens with a tip, the blinking prompt to go on (centred 116 pixels over the foot,
+# PROMPT_HALF_W x PROMPT_HALF_H each way).
+SCREEN_W, SCREEN_H = 480, 800
+SOFT_KEYS = [(0, SCREEN_H - 78, 76, 78), (SCREEN_W - 76, SCREEN_H - 78, 76, 78)]
+PAGE_ARROW_SLOT, BUTTON_HALF = 31, 32
+PROMPT_SCREENS = (17, 19)
+PROMPT_HALF_W, PROMPT_HALF_H = 160, 18
+PROMPT = (SCREEN_W // 2 - PROMPT_HALF_W, SCREEN_H - 116 - PROMPT_HALF_H, 2 * PROMPT_HALF_W,
+          2 * PROMPT_HALF_H)
+
+
+def _meets(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+
+def check_clear_of_buttons(screen, els, what):
+    """No text element of the screen runs under a soft key, a page arrow or the prompt."""
+    covers = [("a soft key", r) for r in SOFT_KEYS]
+    covers += [("a page arrow", (e[1] - BUTTON_HALF, e[2] - BUTTON_HALF, 2 * BUTTON_HALF, 2 * BUTTON_HALF))
+               for e in els if e[0] == 5 and e[4] + 9 == PAGE_ARROW_SLOT]
+    if screen in PROMPT_SCREENS:
+        covers.append(("the prompt to go on", PROMPT))
+    for i, e in enumerate(els, start=1):
+        if e[0] != TEXT:
+            continue
+        box = (e[1], e[2], e[4], e[5])
+        for name, r in covers:
+            if _meets(box, r):
+                raise ContentError(f"{what}: text element {i} {box} runs under {name} {r}")
+
+
 def _main_index(elements):
     idx = -1
     for i, e in enumerate(elements, start=1):
@@ -142,6 +178,7 @@ def check(defn, templates, screens, what):
             i = int(idx)
             if i > len(els) or els[i - 1][0] != t:
                 raise ContentError(f"{sw}: element {i} must be of type {t}")
+        check_clear_of_buttons(s, els, sw)
         items = [i for i, e in enumerate(els, start=1) if e[0] == ITEM]
         need_items = defn.get("screen", {}).get(str(s), {}).get("items", 0)
         if need_items:

@@ -105,29 +105,42 @@ def carousel(d, what):
 
 
 def menu_arrows(d, what):
-    """Sprite slot 46: the arrows pointing at the main menu's items, bobbing towards them, and
-    the thrower boss of type 0. Animations 1 and 2 point right from the left of an item (origin
-    at the arrow's tip), 16 points left from an item's right (origin at its tip); each arrow
-    frame's rectangle 0 is the arrow's box, centred on its origin's height. Animations 0 and 3
-    to 15 are the thrower's (boss_art.thrower_figure), its rectangle 0 the hit box."""
+    """Sprite slot 46: the ornaments beside the main menu's items, and the thrower boss of type
+    0. The menu places them where arrows would point at its first and its middle item: 1 and 2
+    stand to the left of an item (origin at their right edge), 16 to the right (origin at their
+    left edge). They are a little bunch of three bubbles bobbing up and down, a decoration of the
+    rope the plates hang from, so that no player takes them for the choice (the plate's glow
+    shows that). Each ornament frame's rectangle 0 is its box, centred on its origin's height.
+    Animations 0 and 3 to 15 are the thrower's (boss_art.thrower_figure), its rectangle 0 the hit
+    box."""
     b = _Builder(what)
-    colour = _rgb(d["colour"], what)
+    colours = [_rgb(c, what) for c in d["ornament"]]
+    if len(colours) != 3:
+        raise ContentError(f"{what}: the ornament is a bunch of three bubbles: give three colours")
     size = 44
 
-    def arrow(direction):
+    def bunch(mirror):
         img = _canvas(size, size)
-        _arrow(img, size * SCALE / 2, size * SCALE / 2, 16 * SCALE, direction, colour)
+        c = size * SCALE / 2
+        # A short cord from the rope's side, then the bubbles: the big one low, two above it.
+        cord = _shade(_rgb(d["cord"], what), 1.0)
+        dr = ImageDraw.Draw(img)
+        edge = (size - 2) * SCALE if mirror else 2 * SCALE
+        dr.line((edge, c - 12 * SCALE, c, c - 4 * SCALE), fill=cord + (255,), width=2 * SCALE)
+        side = -1 if mirror else 1
+        _ball(img, c + side * 7 * SCALE, c - 6 * SCALE, 8 * SCALE, colours[1])
+        _ball(img, c - side * 8 * SCALE, c - 4 * SCALE, 7 * SCALE, colours[2])
+        _ball(img, c, c + 7 * SCALE, 10 * SCALE, colours[0])
         return _down(img)
 
     frames = {}
     for direction, x0 in (("right", -size), ("left", 0)):
-        placed = b.picture(arrow(direction), 0, 0)
-        out = -1 if direction == "right" else 1
+        placed = b.picture(bunch(direction == "left"), 0, 0)
         frames[direction] = []
-        for dx in (0, 2, 4, 2):
-            shifted = [sprite.FrameModule(fm.module, fm.x + x0 + out * dx, fm.y - size // 2)
+        for dy in (0, 1, 2, 1):
+            shifted = [sprite.FrameModule(fm.module, fm.x + x0, fm.y - size // 2 + dy)
                        for fm in placed]
-            frames[direction].append(b.frame(shifted, [(min(x0, x0 + out * 4), -size // 2, size + 4, size)]))
+            frames[direction].append(b.frame(shifted, [(x0, -size // 2, size, size)]))
     # The thrower boss (type 0) shares the slot: its animations are the numbers the menu leaves.
     from . import boss_art
     boss, table = boss_art.add_thrower_type0(b, what, d["boss_thrower"], (1, 2, 16))

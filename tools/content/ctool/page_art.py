@@ -13,8 +13,8 @@ from PIL import ImageDraw
 
 from . import sprite
 from .errors import ContentError
-from .screen_art import (SCALE, _Builder, _arrow, _ball, _canvas, _down, _grey, _mix, _pill,
-                         _rgb, _shade, _text)
+from .screen_art import (SCALE, _Builder, _arrow, _ball, _canvas, _down, _font, _grey, _mix,
+                         _pill, _rgb, _shade, _text, gradient)
 
 # Grid select: the touch squares of the shown half (x 44 + 80c, y 136 + 135r, 74 x 94), the
 # second half one screen width to the right; an entry's place is its square's centre.
@@ -77,6 +77,102 @@ def _glow(size, rgb, strength):
     return img
 
 
+# The camp's decorations, each an animation of the badge's sprite after the glows (the camp's
+# layout places them, in palette 1): a string of pennants under the title, a window in the back
+# wall and a potted plant by the tent. CAMP_DECOR names them in order with their boxes (x, y, w,
+# h around the element's place), which the layout must keep clear of the spots' labels.
+CAMP_DECOR = {"bunting": (-220, -22, 440, 50), "window": (-70, -70, 140, 140),
+              "plant": (-26, -80, 52, 84)}
+
+
+def _bunting(d, what):
+    w, h = 440, 50
+    img = _canvas(w, h)
+    dr = ImageDraw.Draw(img)
+    cord = _rgb(d["cord"], what)
+    sag = 16
+
+    def y_at(x):
+        return 6 + sag * (1 - ((x - w / 2) / (w / 2)) ** 2)
+    dr.line([(x * SCALE, y_at(x) * SCALE) for x in range(0, w + 1, 4)], fill=cord + (255,),
+            width=2 * SCALE)
+    colours = [_rgb(c, what) for c in d["pennants"]]
+    for k, x in enumerate(range(20, w - 10, 34)):
+        rgb = colours[k % len(colours)]
+        x0, x1 = x - 12, x + 12
+        top0, top1 = y_at(x0), y_at(x1)
+        tip = (x * SCALE, (y_at(x) + 26) * SCALE)
+        dr.polygon([(x0 * SCALE, top0 * SCALE), (x1 * SCALE, top1 * SCALE), tip],
+                   fill=rgb + (255,), outline=_shade(rgb, 0.45) + (255,))
+        # The light falls from above: the pennant's upper half a shade brighter.
+        dr.polygon([(x0 * SCALE + 3 * SCALE, top0 * SCALE + 2 * SCALE),
+                    (x1 * SCALE - 3 * SCALE, top1 * SCALE + 2 * SCALE),
+                    (x * SCALE, (y_at(x) + 12) * SCALE)], fill=_shade(rgb, 1.25) + (255,))
+    return _down(img)
+
+
+def _window(d, what):
+    size = 140
+    img = _canvas(size, size)
+    dr = ImageDraw.Draw(img)
+    wood = _rgb(d["frame"], what)
+    s = SCALE
+    sky_top, sky_low = _rgb(d["sky_top"], what), _rgb(d["sky_low"], what)
+    inner = (12 * s, 12 * s, (size - 12) * s, (size - 12) * s)
+    for k in range(inner[1], inner[3]):
+        t = (k - inner[1]) / (inner[3] - inner[1])
+        dr.line((inner[0], k, inner[2], k), fill=_mix(sky_top, sky_low, t) + (255,))
+    hill = _rgb(d["hill"], what)
+    dr.ellipse((0, 80 * s, 110 * s, 170 * s), fill=_shade(hill, 0.85) + (255,))
+    dr.ellipse((50 * s, 90 * s, 180 * s, 190 * s), fill=hill + (255,))
+    _ball(img, 38 * s, 40 * s, 10 * s, (255, 226, 120))
+    for cx, cy in ((86, 38), (100, 44)):
+        dr.ellipse(((cx - 14) * s, (cy - 7) * s, (cx + 14) * s, (cy + 7) * s), fill=(255, 255, 255, 220))
+    # Clip the view to the pane, then the frame and its cross over it.
+    mask = _canvas(size, size)
+    ImageDraw.Draw(mask).rectangle(inner, fill=(255, 255, 255, 255))
+    img.putalpha(mask.getchannel("A"))
+    dr = ImageDraw.Draw(img)
+    dr.rectangle((4 * s, 4 * s, (size - 4) * s, (size - 4) * s), outline=wood + (255,), width=10 * s)
+    dr.rectangle((4 * s, 4 * s, (size - 4) * s, (size - 4) * s), outline=_shade(wood, 0.5) + (255,),
+                 width=2 * s)
+    dr.line((size * s / 2, 12 * s, size * s / 2, (size - 12) * s), fill=wood + (255,), width=6 * s)
+    dr.line((12 * s, size * s / 2, (size - 12) * s, size * s / 2), fill=wood + (255,), width=6 * s)
+    dr.line((8 * s, 8 * s, (size - 8) * s, 8 * s), fill=_shade(wood, 1.4) + (255,), width=2 * s)
+    return _down(img)
+
+
+def _plant(d, what):
+    w, h = 52, 84
+    img = _canvas(w, h)
+    dr = ImageDraw.Draw(img)
+    s = SCALE
+    leaf = _rgb(d["leaf"], what)
+    pot = _rgb(d["pot"], what)
+    for k, (ang, ln) in enumerate(((-60, 34), (-25, 44), (5, 48), (35, 42), (65, 32))):
+        a = math.radians(ang)
+        bx, by = w * s / 2, 50 * s
+        tx, ty = bx + math.sin(a) * ln * s, by - math.cos(a) * ln * s
+        rgb = _shade(leaf, 0.8 + 0.1 * (k % 3))
+        dr.line((bx, by, tx, ty), fill=_shade(leaf, 0.6) + (255,), width=2 * s)
+        dr.ellipse((tx - 8 * s, ty - 8 * s, tx + 8 * s, ty + 8 * s), fill=rgb + (255,),
+                   outline=_shade(leaf, 0.45) + (255,), width=s)
+    dr.polygon([(8 * s, 50 * s), ((w - 8) * s, 50 * s), ((w - 14) * s, (h - 2) * s), (14 * s, (h - 2) * s)],
+               fill=pot + (255,), outline=_shade(pot, 0.5) + (255,))
+    dr.rectangle((6 * s, 46 * s, (w - 6) * s, 56 * s), fill=_shade(pot, 1.2) + (255,),
+                 outline=_shade(pot, 0.5) + (255,))
+    return _down(img)
+
+
+def _camp_decorations(b, d, what):
+    decor = d.get("camp")
+    if not isinstance(decor, dict):
+        raise ContentError(f"{what}: the camp's decorations need a [award_badge.camp] table")
+    painters = {"bunting": _bunting, "window": _window, "plant": _plant}
+    for name, (x, y, _, _) in CAMP_DECOR.items():
+        b.anim([(b.frame(b.picture(painters[name](decor, what), x, y)), 1)])
+
+
 def award_badge(d, what):
     """Slot 19: animation 0, the badge of an award; palette 0 not earned (grey), 1 earned. The
     camp loads this sprite too: for its hot spot k, animations 1 + 3k entering (a glow grows,
@@ -123,6 +219,7 @@ def award_badge(d, what):
         b.anim([(f, 1) for f in grow])
         b.anim([(f, 4) for f in pulse])
         b.anim([(f, 1) for f in reversed(grow)])
+    _camp_decorations(b, d, what)
     spr, _ = b.build(extra_palettes=(_grey,))
     # Palette 0 is the grey look of an award not yet earned, palette 1 the coloured one.
     spr.palettes = [spr.palettes[1], spr.palettes[0]]
@@ -131,37 +228,65 @@ def award_badge(d, what):
     return spr, data
 
 
+# Where the grid writes an entry's name ("9-2"): on a tab under its square, clear of the cell's
+# picture (a padlock stands over the square) and of the cursor's disc around the selected one,
+# above the next row's square. LABEL_DY is the tab's centre below the entry's place.
+LABEL_DY, LABEL_H, LABEL_SIZE = 72, 20, 15
+
+
+def grid_label_box(i):
+    """(x0, y0, x1, y1) of entry i's name tab on the screen."""
+    x, y = grid_entry_place(i)
+    return (x - SQUARE_W // 2, y + LABEL_DY - LABEL_H // 2, x + SQUARE_W // 2, y + LABEL_DY + LABEL_H // 2)
+
+
 def grid_backdrop(d, what):
     """Slot 34: animation 0, the backdrop of the extra-level grid, two screens wide; the first
-    frame's rectangles 0..29 are the entries' places (the centres of their touch squares)."""
+    frame's rectangles 0..29 are the entries' places (the centres of their touch squares). The
+    sky is a gradient of filled rectangles (no picture); the pictures are a few stars, one plate
+    per extra world (a rim of its colour around each square, which the cell's picture covers)
+    and each entry's name on its tab under the square."""
     b = _Builder(what)
     top, bottom = _rgb(d["sky_top"], what), _rgb(d["sky_bottom"], what)
     worlds = [_rgb(c, what) for c in d["worlds"]]
     if len(worlds) != 3:
         raise ContentError(f"{what}: three extra worlds, each with its colour")
     w, h = SCREEN_W * 2, SCREEN_H
-    img = _canvas(w, h)
-    dr = ImageDraw.Draw(img)
-    bands = 16
-    for k in range(bands):
-        y0, y1 = k * h * SCALE // bands, (k + 1) * h * SCALE // bands
-        dr.rectangle((0, y0, w * SCALE, y1), fill=_mix(top, bottom, k / (bands - 1)) + (255,))
-    # Stars over the sky, the same on both halves' tops.
-    for k in range(60):
-        sx = (k * 137 % w) * SCALE
-        sy = (k * 71 % 120 + 100) * SCALE
-        rr = (1 + k % 3) * SCALE // 2 + 1
-        dr.ellipse((sx - rr, sy - rr, sx + rr, sy + rr), fill=(255, 255, 230, 200))
+    modules = gradient(b, w, h, [(0.0, top), (1.0, bottom)])
+    # Stars over the sky, the same on both halves' tops: three sizes of one star picture.
+    stars = []
+    for size in (1, 2, 3):
+        img = _canvas(8, 8)
+        rr = size * SCALE // 2 + 1
+        ImageDraw.Draw(img).ellipse((8 - rr, 8 - rr, 8 + rr, 8 + rr), fill=(255, 255, 230, 200))
+        stars.append(b.picture(_down(img), -4, -4))
+    for k in range(40):
+        for fm in stars[k % 3]:
+            modules.append(sprite.FrameModule(fm.module, fm.x + k * 211 % w, fm.y + k * 71 % 110 + 98))
+    pad = 3
+    plates = []
+    for rgb in worlds:
+        img = _canvas(SQUARE_W + 2 * pad, SQUARE_H + 2 * pad)
+        _pill(img, (0, 0, (SQUARE_W + 2 * pad) * SCALE, (SQUARE_H + 2 * pad) * SCALE), _shade(rgb, 0.8),
+              _shade(rgb, 0.3), radius=14 * SCALE)
+        plates.append(b.picture(_down(img), -SQUARE_W // 2 - pad, -SQUARE_H // 2 - pad))
+    font = _font(LABEL_SIZE, what)
     for i in range(GRID_ENTRIES):
         x, y = grid_entry_place(i)
         world = i // 10
         rgb = worlds[world]
-        box = ((x - SQUARE_W // 2) * SCALE, (y - SQUARE_H // 2) * SCALE,
-               (x + SQUARE_W // 2) * SCALE, (y + SQUARE_H // 2) * SCALE)
-        _pill(img, box, _shade(rgb, 0.8), _shade(rgb, 0.3), radius=14 * SCALE)
-        _text(img, (x * SCALE, (y - 24) * SCALE), f"{world + 9}-{i % 10 + 1}", 17, (255, 255, 255),
-              _shade(rgb, 0.25), what)
-    modules = b.picture(_down(img), 0, 0)
+        modules += [sprite.FrameModule(fm.module, fm.x + x, fm.y + y) for fm in plates[world]]
+        name = f"{world + 9}-{i % 10 + 1}"
+        x0, y0, x1, y1 = font.getbbox(name)
+        if (x1 - x0) / SCALE > SQUARE_W - 16 or (y1 - y0) / SCALE > LABEL_H - 4:
+            raise ContentError(f"{what}: entry {i}'s name {name!r} is wider than its tab")
+        tab = _canvas(SQUARE_W, LABEL_H)
+        _pill(tab, (4 * SCALE, 0, (SQUARE_W - 4) * SCALE, LABEL_H * SCALE), _shade(rgb, 0.55),
+              _shade(rgb, 0.25), radius=LABEL_H * SCALE // 2)
+        _text(tab, (SQUARE_W * SCALE // 2, LABEL_H * SCALE // 2), name, LABEL_SIZE, (255, 255, 255),
+              _shade(rgb, 0.2), what)
+        bx0, by0, _, _ = grid_label_box(i)
+        modules += b.picture(_down(tab), bx0, by0)
     rects = [(*grid_entry_place(i), SQUARE_W, SQUARE_H) for i in range(GRID_ENTRIES)]
     frame = b.frame(modules, rects)
     b.anim([(frame, 1)])
@@ -178,7 +303,7 @@ PAINTERS = {
 # palettes.
 NEEDS = {
     "page_arrows": {"anims": 6, "rects": 0, "palettes": 1},
-    "award_badge": {"anims": 1 + 3 * len(HUB_SPOTS), "rects": 0, "palettes": 2},
+    "award_badge": {"anims": 1 + 3 * len(HUB_SPOTS) + len(CAMP_DECOR), "rects": 0, "palettes": 2},
     "grid_backdrop": {"anims": 1, "rects": GRID_ENTRIES, "palettes": 1},
 }
 

@@ -204,6 +204,46 @@ class _Builder:
         return spr, data
 
 
+# The screen shows 5 bits of red and blue and 6 of green: a gradient painted in finer steps
+# than that comes out in uneven bands where the steps of the channels fall apart. gradient()
+# paints rows of exact screen levels, so that each step is one level of one channel, the
+# finest the screen can show (a frame holds at most 255 modules, too few for rows of dither).
+_LEVEL_STEP = (8, 4, 8)
+
+
+def _row_colour(rgb):
+    return tuple(min(256 // step - 1, int(c / step + 0.5)) * step for c, step in zip(rgb, _LEVEL_STEP))
+
+
+def gradient(b, w, h, stops, x=0, y=0):
+    """Frame modules filling the w x h box at (x, y) with a vertical gradient through stops,
+    (position 0..1, rgb) pairs in order, as filled rectangles of exact screen levels (no
+    picture: a rectangle costs no pixels). Rows of one colour share one rectangle, and each
+    (height, colour) one module."""
+    if len(stops) < 2 or stops[0][0] != 0 or stops[-1][0] != 1:
+        raise ContentError(f"{b.what}: a gradient runs through stops from 0 to 1")
+
+    def at(v):
+        for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
+            if v <= p1:
+                t = 0 if p1 == p0 else (v - p0) / (p1 - p0)
+                return tuple(c0[i] + (c1[i] - c0[i]) * t for i in range(3))
+        return stops[-1][1]
+
+    rows = [_row_colour(at(r / max(1, h - 1))) for r in range(h)]
+    modules, placed, top = {}, [], 0
+    for r in range(1, h + 1):
+        if r < h and rows[r] == rows[top]:
+            continue
+        key = (r - top, rows[top])
+        if key not in modules:
+            red, green, blue = rows[top]
+            modules[key] = b.rect(w, r - top, 0xFF000000 | red << 16 | green << 8 | blue)
+        placed.append(sprite.FrameModule(modules[key], x, y + top))
+        top = r
+    return placed
+
+
 def _grey(argb):
     a = argb >> 24 & 0xFF
     r, g, b = argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF
@@ -286,13 +326,9 @@ def touch_bar(d, what):
 def loading(d, what):
     top, bottom = _rgb(d["sky_top"], what), _rgb(d["sky_bottom"], what)
     b = _Builder(what)
-    # The sky is bands of exact colours (a quantized gradient would show steps), the bubbles one
-    # picture over it.
-    band = 8
-    sky = []
-    for y in range(0, 800, band):
-        r, g, bl = _mix(top, bottom, y / (800 - band))
-        sky.append(sprite.FrameModule(b.rect(480, band, 0xFF000000 | r << 16 | g << 8 | bl), 0, y))
+    # The sky is a gradient of filled rectangles in the screen's own levels (a quantized picture
+    # would show steps), the bubbles one picture over it.
+    sky = gradient(b, 480, 800, [(0.0, top), (1.0, bottom)])
     big = _canvas(480, 800)
     for x, y, r, c in d["bubbles"]:
         _ball(big, x * SCALE, y * SCALE, r * SCALE, _rgb(c, what))
@@ -426,6 +462,12 @@ def _face(img, cx, cy, r, body, mood, accent):
     _ball(img, cx + r * 0.45, cy - r * 0.85, r * 0.28, accent)
 
 
+# A portrait's foot (the bottom of a face or a speaker's figure) against the origin the message
+# box gives it, the panel's top line: a little above it, so that the portraits rest on the panel
+# instead of under its frame.
+PORTRAIT_FOOT = -2
+
+
 def characters(d, what):
     """Sprite slot 61: animations 0..3 the choice cells (both characters, then their second
     looks), 4 and 5 the locked cells (shown with palette 1, grey), 6..11 the characters' faces
@@ -470,14 +512,14 @@ def characters(d, what):
         return [sprite.FrameModule(m.module, m.x + x, m.y + y, m.flags) for m in modules]
 
     # A cell centres its face 6 pixels below the cell's middle; a face in a box stands 12
-    # pixels in from the right edge, 6 below the panel's top line (its origin).
+    # pixels in from the right edge, resting on the panel's top line.
     cells = []
     for look in ("body", "body_alt"):
         for i in range(2):
             cells.append(b.frame(placed(heads[(look, i)] + features["happy"], 0, 6)))
     locked = [b.frame(placed(heads[("body_alt", i)] + features["happy"], 0, 6) + placed(padlock, 0, 6))
               for i in range(2)]
-    fx, fy = -12 - size // 2, 30 - size // 2
+    fx, fy = -12 - size // 2, PORTRAIT_FOOT - r
     faces = {(i, mood): b.frame(placed(heads[("body", i)] + features[mood], fx, fy))
              for i in range(2) for mood in ("happy", "talking", "surprised")}
     for f in cells + locked:
@@ -488,20 +530,64 @@ def characters(d, what):
     b.anim([(faces[(1, "talking")], 5), (faces[(1, "happy")], 3)])       # 9
     b.anim([(faces[(0, "surprised")], 1)])                               # 10
     b.anim([(faces[(1, "surprised")], 1)])                               # 11
+    _choice_backdrop(b, d, what)                                          # 12
     return b.build(extra_palettes=[_grey])
 
 
+def _choice_backdrop(b, d, what):
+    """Animation 12 of slot 61: the choice screen's backdrop, the evening sky of the menus (a
+    gradient of filled rectangles, no picture) with a few light bubbles floating in it, clear of
+    the cells, the title and the name (CHOICE_BUBBLES, centres and radii on the screen)."""
+    sky = d.get("choice_sky")
+    if not isinstance(sky, list) or len(sky) < 2:
+        raise ContentError(f"{what}: choice_sky lists the backdrop's colours from top to bottom")
+    stops = [(k / (len(sky) - 1), _rgb(c, what)) for k, c in enumerate(sky)]
+    modules = gradient(b, 480, 800, stops)
+    light = _rgb(d.get("choice_bubble", "#bfe0ff"), what)
+    pictures = {}
+    for x, y, r in CHOICE_BUBBLES:
+        if r not in pictures:
+            size = 2 * r + 4
+            img = _canvas(size, size)
+            dr = ImageDraw.Draw(img)
+            c = size * SCALE / 2
+            rr = r * SCALE
+            dr.ellipse((c - rr, c - rr, c + rr, c + rr), fill=light + (60,), outline=light + (200,),
+                       width=2 * SCALE)
+            hr = rr * 0.28
+            hx, hy = c - rr * 0.4, c - rr * 0.4
+            dr.ellipse((hx - hr, hy - hr * 0.7, hx + hr, hy + hr * 0.7), fill=(255, 255, 255, 210))
+            pictures[r] = b.picture(_down(img), -size // 2, -size // 2)
+        modules += [sprite.FrameModule(fm.module, fm.x + x, fm.y + y) for fm in pictures[r]]
+    b.anim([(b.frame(modules), 1)])
+
+
+# The bubbles of the choice screen's backdrop: (x, y, r) on the screen, outside the four cells
+# (56..426 x 134..504), the title's box and the name's box.
+CHOICE_BUBBLES = [(28, 60, 16), (440, 40, 22), (30, 560, 20), (450, 620, 14), (90, 690, 26),
+                  (400, 700, 18), (240, 720, 12), (20, 300, 10), (460, 420, 12)]
+
+
 def world_icons(d, what):
-    """Sprite slot 60: animation w the icon of world w (its colour and number), origin at the
-    icon's top-right corner like the characters' faces."""
+    """Sprite slot 60: animation w the speaker of world w, the figure who talks to the player in
+    that world's messages and in the closing story (a boss creature, boss_art's figures, in its
+    colours); the box puts the origin at the screen's right edge on the panel's top line, and the
+    figure stands on that line (PORTRAIT_FOOT), its right edge clear of the frame's corner. The
+    table's speakers list one {kind, body, accent} per world (kind thrower, walker,
+    jumper or orbiter)."""
+    from . import boss_art
     b = _Builder(what)
     size = 110
-    for w, colour in enumerate(d["worlds"]):
-        img = _canvas(size, size)
-        _ball(img, size * SCALE / 2, size * SCALE / 2, 46 * SCALE, _rgb(colour, what))
-        _text(img, (size * SCALE / 2, size * SCALE / 2 + 2 * SCALE), str(w + 1), 40,
-              (255, 255, 255), (30, 30, 60), what)
-        f = b.frame(b.picture(_down(img), -size - 14, -size + 26))
+    speakers = d.get("speakers")
+    if not isinstance(speakers, list) or len(speakers) != len(d["worlds"]):
+        raise ContentError(f"{what}: give one speaker per world ({len(d['worlds'])})")
+    for w, who in enumerate(speakers):
+        kind = who.get("kind") if isinstance(who, dict) else None
+        if kind not in ("thrower", "walker", "jumper", "orbiter"):
+            raise ContentError(f"{what}: speaker {w}: kind {kind!r} is no figure of ours")
+        figure = boss_art.speaker_figure(size, _rgb(who["body"], what), _rgb(who["accent"], what), kind)
+        # The figure stands on the panel's top line, clear of the frame, as the faces do.
+        f = b.frame(b.picture(figure, -size - 24, -size + PORTRAIT_FOOT))
         b.anim([(f, 1)])
     return b.build()
 

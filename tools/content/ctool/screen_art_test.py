@@ -58,6 +58,55 @@ class ScreenArtTest(unittest.TestCase):
                 self.assertAlmostEqual(fm.x + m.width / 2, cx, delta=3)  # pressed keys sink 2 px
                 self.assertAlmostEqual(fm.y + m.height / 2, cy, delta=3)
 
+    def test_the_menu_ornaments_bob_in_place_beside_their_items(self):
+        # Animations 1 and 2 stand left of an item (their right edge at the origin), 16 right of
+        # it; they move up and down only, never towards the item, so they do not point at it.
+        spr = self.built("menu_arrows")
+        for anim, right_edge in ((1, True), (2, True), (16, False)):
+            with self.subTest(anim):
+                boxes = [sprite.frame_bounds(spr, spr.frames[af.frame]) for af in spr.anims[anim]]
+                self.assertEqual(len({(x, w) for x, _, w, _ in boxes}), 1)
+                self.assertGreater(len({y for _, y, _, _ in boxes}), 1)
+                x, _, w, _ = boxes[0]
+                self.assertLessEqual(x + w, 0) if right_edge else self.assertGreaterEqual(x, 0)
+
+    def test_the_portraits_rest_on_the_panel(self):
+        # Faces (slot 61, animations 6 to 11) and the worlds' speakers (slot 60) end just above
+        # the origin the box gives them, the panel's top line, instead of under its frame.
+        for name, anims in (("characters", range(6, 12)), ("world_icons", range(12))):
+            spr = self.built(name)
+            for anim in anims:
+                with self.subTest(name=name, anim=anim):
+                    _, y, _, h = sprite.frame_bounds(spr, spr.frames[spr.anims[anim][0].frame])
+                    self.assertTrue(-8 <= y + h <= 0, y + h)
+
+    def test_each_world_has_its_speaker_and_a_figure_of_ours(self):
+        spr = self.built("world_icons")
+        pictures = [tuple(tuple(spr.module_pixels(fm.module, 0))
+                          for fm in spr.frames[spr.anims[w][0].frame].modules) for w in range(12)]
+        # Worlds with the same boss share its figure: 0 and 7, 2 and 6, 3 and the bonus world
+        # 11; the others differ.
+        for a, b in ((0, 7), (2, 6), (3, 11)):
+            self.assertEqual(pictures[a], pictures[b])
+        self.assertEqual(len(set(pictures)), 9)
+        bad = dict(self.defn, world_icons=dict(self.defn["world_icons"],
+                                               speakers=[{"kind": "ball"}] * 12))
+        with self.assertRaisesRegex(ContentError, "no figure"):
+            screen_art.build_screen_sprite(bad, "world_icons", "test")
+
+    def test_the_choice_backdrop_fills_the_screen_without_a_full_picture(self):
+        # Animation 12 of slot 61: the sky in filled rectangles over the whole screen, the
+        # bubbles small pictures.
+        spr = self.built("characters")
+        frame = spr.frames[spr.anims[12][0].frame]
+        rects = [fm for fm in frame.modules if spr.modules[fm.module].kind == "filled_rect"]
+        self.assertEqual(sum(spr.modules[fm.module].height for fm in rects), 800)
+        self.assertTrue(all(spr.modules[fm.module].width == 480 for fm in rects))
+        for fm in frame.modules:
+            m = spr.modules[fm.module]
+            if m.kind == "image":
+                self.assertLessEqual(m.width * m.height, 64 * 64)
+
     def test_unknown_or_missing_sprites_are_refused(self):
         with self.assertRaises(ContentError):
             screen_art.build_screen_sprite(self.defn, "nothing", "test")
