@@ -173,6 +173,7 @@ void* VirtualMemoryManager::alloc(size_t size) {
                need > 0 ? need : (jint)(size > 0x7fffffff ? 0x7fffffff : size), m_heapUsed, m_heapSize);
     logMessage("Malloc failed");
     logStackTrace();
+    ++m_failedAllocs;
     return nullptr;
   }
   carve(f, need);

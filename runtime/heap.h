@@ -94,6 +94,9 @@ class VirtualMemoryManager {
   jint m_freeFragmentCount{};
   jint m_heapUsed{};
   jint m_heapPeak{};
+  // Requests this heap could not serve even after a collection and compaction (each logged as
+  // "Malloc failed"); in the buffer heap each one is a body that came from the system heap.
+  jint m_failedAllocs{};
   uint8_t m_relocatable{};
   jint m_headerSize{};
 

@@ -248,7 +248,9 @@ TEST_F(HeapTest, ExhaustionFailsWithoutCompactionAndLogsTheThreeNumbers) {
   EXPECT_NE(out.find("totalFragmentSizeNeeded=120 m_heapUsed=4032 m_heapSize=4096\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Malloc failed\n"), std::string::npos);
   EXPECT_NE(out.find("stacktrace:\n"), std::string::npos);
+  EXPECT_EQ(buffers.m_failedAllocs, 1);
   EXPECT_EQ(buffers.alloc((size_t)1 << 40), nullptr);
+  EXPECT_EQ(buffers.m_failedAllocs, 2);
   expectConsistent(buffers);
 }
 

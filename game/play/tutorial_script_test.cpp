@@ -67,8 +67,8 @@ TEST_F(TutorialScriptTest, TheFirstStepOpensItsMessageAndShowsItsGuideUntilTheSh
   // The aim guide of step 0 is shown until the shot leaves.
   frame();
   EXPECT_EQ(s->s_aimGuideShown, 1);
-  EXPECT_EQ(s->s_aimGuideAngle1, -40);
-  EXPECT_EQ(s->s_aimGuideAngle2, 40);
+  EXPECT_EQ(s->s_aimGuideAngle1, -30);
+  EXPECT_EQ(s->s_aimGuideAngle2, 4);
   fireAlongGuide(kBubbleFlagGoal0);
   frame();
   frame();
@@ -108,6 +108,67 @@ TEST_F(TutorialScriptTest, EveryBundledTutorialIsPlayedThroughAlongItsGuides) {
     EXPECT_LT(s->s_playPhase, PHASE_ROUND_END);
     runTarget(LOAD_LEAVE_LEVEL);
   }
+}
+
+// Each step is passed by the shot it teaches with what the steps before it taught: neither
+// step teaches a bank shot, so a shot aimed straight at any of the step's goal bubbles (where
+// the box sends the player) passes it, and so does a shot anywhere along its aim guide (both
+// ends and the middle). Each shot is fired in a fresh round brought to the step along the
+// guides of the steps before.
+TEST_F(TutorialScriptTest, EachStepIsPassedByAStraightShotAtEveryGoalAndAlongItsWholeGuide) {
+  const jint goals[2] = {kBubbleFlagGoal0, kBubbleFlagGoal1};
+  bool loaded = false;
+  // A fresh round waiting at step, its guide found.
+  auto reach = [&](jint step) {
+    if (loaded) runTarget(LOAD_LEAVE_LEVEL);
+    loaded = true;
+    loadTutorialLevel();
+    for (jint before = 0; before < step; ++before) {
+      ASSERT_TRUE(playUntil(waiting));
+      frame();
+      fireAlongGuide(goals[before]);
+      ASSERT_TRUE(playUntil([] { return st()->s_tutorialState != 1; }));
+    }
+    ASSERT_TRUE(playUntil(waiting));
+    frame();
+    ASSERT_EQ(st()->s_tutorialStep, step);
+  };
+  for (jint step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step);
+    reach(step);
+    if (HasFatalFailure()) return;
+    StaticClass* s = st();
+    const jint baseY = s->s_shooterY - LAUNCHER_BUBBLE_RISE;
+    struct Shot {
+      std::string what;
+      jint angle;
+    };
+    const jint a1 = s->s_aimGuideAngle1, a2 = s->s_aimGuideAngle2;
+    std::vector<Shot> shots = {{"the guide's first edge", a1 + 1},
+                               {"the guide's middle", (a1 + a2) / 2},
+                               {"the guide's second edge", a2 - 1}};
+    for (jint i = 0; i < s->s_liveBubbleCount; ++i) {
+      Bubble* b = cGameBoard::liveBubble(i);
+      if (!b || !b->inBunch() || !(b->m_flags & goals[step])) continue;
+      // The launcher's own angle for a pen on the bubble's centre.
+      const jint angle = 768 - cGameMath::atan1024(b->m_py - baseY, b->m_px - s->s_shooterX);
+      shots.push_back({"straight at the goal at " + std::to_string(b->m_px) + "," +
+                           std::to_string(b->m_py), angle});
+    }
+    ASSERT_GT(shots.size(), 3u) << "the step has no goal bubble";
+    for (const Shot& shot : shots) {
+      SCOPED_TRACE(shot.what + ", angle " + std::to_string(shot.angle));
+      reach(step);
+      if (HasFatalFailure()) return;
+      Bubble* goal = marked(goals[step]);
+      ASSERT_NE(goal, nullptr);
+      ASSERT_NE(shoot(goal->m_kind, st()->s_shooterX, baseY, shot.angle), nullptr);
+      ASSERT_TRUE(playUntil([] { return st()->s_tutorialState != 1; }));
+      EXPECT_EQ(st()->s_tutorialStep, step + 1);
+      EXPECT_EQ(st()->s_levelScript, 2);  // no failure message ended the script
+    }
+  }
+  runTarget(LOAD_LEAVE_LEVEL);
 }
 
 // A shot that misses the goal shows the step's failure message; the level then plays on as a

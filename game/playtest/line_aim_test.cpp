@@ -6,6 +6,9 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
+#include <cmath>
+#include <algorithm>
 
 #include "game/board/launcher.h"
 #include "game/board/testing/bunch_fixture.h"
@@ -144,6 +147,78 @@ TEST_F(LineAimTest, MovingLinesAreLed) {
     ASSERT_TRUE(aimAndFire(bot, P, slide));
     EXPECT_EQ(count(0), 0) << "the purple pair's line should fall";
     EXPECT_EQ(count(1), 4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A person's aim: the launcher angle of every pen point the bot taps is off by a normal error of
+// the settings' spread, the same for the same seed, and the point stays one the launcher fires.
+class AimErrorTest : public BunchFixture {
+ protected:
+  void SetUp() override {
+    BunchFixture::SetUp();
+    StaticClass* s = getStatics();
+    s->s_shooterX = 240;
+    s->s_shooterY = 640;
+    s->s_aimLimit = 219 << 16;
+  }
+  // The launcher's angle, in degrees to the left, for a tap at (x, y).
+  static double degreesOf(jint x, jint y) {
+    StaticClass* s = getStatics();
+    jint steps = 768 - cGameMath::atan1024(y - (s->s_shooterY - LAUNCHER_BUBBLE_RISE), x - s->s_shooterX);
+    if (steps > 512) steps -= 1024;
+    return steps * 360.0 / 1024;
+  }
+  static std::vector<double> errors(double spread, uint32_t seed, jint x, jint y, int n) {
+    ScriptedDesktop desktop;
+    BotSettings settings;
+    settings.aimErrorDegrees = spread;
+    settings.aimSeed = seed;
+    PlayerBot bot(desktop, {}, settings);
+    std::vector<double> out;
+    const double aimed = degreesOf(x, y);
+    for (int k = 0; k < n; ++k) {
+      jint px = x, py = y;
+      bot.missAim(px, py);
+      EXPECT_GE(px, 0);
+      EXPECT_LT(px, 480);
+      EXPECT_LT(py, 504 + 20) << "below the line under which a tap does not fire";
+      out.push_back(degreesOf(px, py) - aimed);
+    }
+    return out;
+  }
+};
+
+TEST_F(AimErrorTest, ShotsSpreadAroundTheAimAsTheSettingsSayAndRepeatForASeed) {
+  struct Case {
+    double spread;
+    jint x, y;  // the exact aim's pen point
+  } cases[] = {{0, 300, 400}, {1.5, 240, 400}, {3, 100, 420}, {3, 470, 500}, {5, 240, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("spread " + std::to_string(c.spread) + " at " + std::to_string(c.x) + "," +
+                 std::to_string(c.y));
+    const std::vector<double> e = errors(c.spread, 7, c.x, c.y, 600);
+    double sum = 0, squares = 0, widest = 0;
+    for (double d : e) {
+      sum += d;
+      squares += d * d;
+      widest = std::max(widest, std::abs(d));
+    }
+    const double mean = sum / e.size(), sd = std::sqrt(squares / e.size() - mean * mean);
+    if (c.spread == 0) {
+      EXPECT_EQ(widest, 0) << "the exact bot taps where it aimed";
+      continue;
+    }
+    // The launcher turns in steps of 0.35 degrees, which the tolerances allow for.
+    EXPECT_NEAR(mean, 0, 0.1 * c.spread + 0.2);
+    EXPECT_NEAR(sd, c.spread, 0.12 * c.spread + 0.2);
+    EXPECT_LE(widest, 3 * c.spread + 0.6);
+    EXPECT_GT(widest, 1.5 * c.spread) << "no shot off by more than the spread";
+    EXPECT_EQ(errors(c.spread, 7, c.x, c.y, 50), std::vector<double>(e.begin(), e.begin() + 50));
+    EXPECT_NE(errors(c.spread, 8, c.x, c.y, 50), std::vector<double>(e.begin(), e.begin() + 50));
   }
 }
 

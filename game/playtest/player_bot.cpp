@@ -1,5 +1,6 @@
 #include "game/playtest/player_bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,8 @@ constexpr jint kLoadLeaveWorldMap = 21;
 constexpr jint kLoadLevelMap = 6;
 // Worlds with a level map.
 constexpr jint kMapWorlds = 8;
+// The level maps of worlds 0..7 are screens 2..9.
+constexpr jint kMapScreenFirst = 2;
 // Frames a screen is given to settle (its opening transition) before the bot acts on it.
 constexpr uint32_t kSettleFrames = 30;
 // The board's contact distance between two bubble centres, and the spacing of a group's cells.
@@ -131,7 +134,7 @@ BossTarget bossTarget() {
 }  // namespace
 
 PlayerBot::PlayerBot(ScriptedDesktop& desktop, std::vector<LevelRef> plan, BotSettings settings)
-    : m_desktop(desktop), m_plan(std::move(plan)), m_settings(settings) {}
+    : m_aimRandom(settings.aimSeed), m_desktop(desktop), m_plan(std::move(plan)), m_settings(settings) {}
 
 void PlayerBot::install() {
   g_bot = this;
@@ -420,7 +423,13 @@ void PlayerBot::startLevel(jint fromState) {
   s->s_levelIndex = r.level;
   s->s_retryLevel = 0;
   if (r.world < kMapWorlds) {
-    // The level map's road: the result is recorded and the round returns to the map.
+    // The level map's road: the result is recorded and the round returns to the map. Leaving
+    // the map releases the players of the map shown (s_mapWorld's); when the level is another
+    // world's, those are released here, since the release runs after the world has changed.
+    if (fromState == STATE_LEVEL_MAP && s->s_mapWorld != r.world && s->s_mapWorld >= 0 &&
+        s->s_mapWorld < kMapWorlds) {
+      cGameMenus::releaseScreenPlayers(kMapScreenFirst + s->s_mapWorld);
+    }
     s->s_mapWorld = r.world;
     s->s_levelChosenFlag = 1;
     s->s_returnState = STATE_LEVEL_MAP;
@@ -511,6 +520,7 @@ void PlayerBot::playFrame() {
     const bool aimed = lines && intent != Intent::Lose ? chooseLineShot(x, y)
                                                        : chooseShot(x, y, intent == Intent::Lose);
     if (aimed) {
+      if (intent != Intent::Lose) missAim(x, y);
       tapPen(x, y);
       m_tapFrame = now();
       if (lines && getenv("ZT_BOT_AIM_LOG")) {
@@ -648,6 +658,32 @@ void PlayerBot::finishLevel() {
 }
 
 // ---- the aim ----
+
+void PlayerBot::missAim(jint& x, jint& y) {
+  const double spread = m_settings.aimErrorDegrees;
+  if (spread <= 0) return;
+  StaticClass* s = getStatics();
+  // A normal error (Box-Muller over the generator's own uniform numbers, the same on every
+  // library), cut at three times the spread.
+  auto uniform = [this] { return ((double)m_aimRandom() + 0.5) / 4294967296.0; };
+  const double u = uniform(), v = uniform();
+  double degrees = spread * std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * M_PI * v);
+  degrees = std::max(-3 * spread, std::min(3 * spread, degrees));
+  // The launcher's angle for the pen point, in steps of 1024 a turn (positive to the left).
+  const jint baseY = s->s_shooterY - LAUNCHER_BUBBLE_RISE;
+  jint steps = 768 - cGameMath::atan1024(y - baseY, x - s->s_shooterX);
+  if (steps > 512) steps -= 1024;
+  // The launcher turns no further than its limit, and neither does the pen point.
+  const double limit = s->s_aimLimit / 65536.0;
+  const double turnedSteps = std::max(-limit, std::min(limit, steps + degrees * 1024.0 / 360.0));
+  const double turned = turnedSteps * 2.0 * M_PI / 1024.0;
+  // A pen point at that angle, close enough to the launcher to stay on the screen and far
+  // enough to stay above the line below which a tap no longer fires, up to the limit.
+  const double reach = 220;
+  x = s->s_shooterX - (jint)std::lround(reach * std::sin(turned));
+  y = baseY - (jint)std::lround(reach * std::cos(turned));
+  if (y >= baseY) y = baseY - 1;
+}
 
 bool PlayerBot::chooseShot(jint& outX, jint& outY, bool toLose) const {
   StaticClass* s = getStatics();

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ struct BotSettings {
   int attempts = 3;                // rounds per level before it is given up
   int64_t attemptBudgetMs = 300000;// game time of one round before the bot restarts it
   uint32_t stuckFrames = 3000;     // frames on one screen without progress before giving up
+  // A person's aim: every shot leaves at the bot's chosen angle plus a random error drawn from a
+  // normal spread of this many degrees (cut at three times it), from a generator seeded with
+  // aimSeed. 0, the default, aims exactly.
+  double aimErrorDegrees = 0;
+  uint32_t aimSeed = 1;
   // Called when the bot is about to start the plan's next level from the main menu (the same
   // point of every cycle of a soak), with the number of levels started so far.
   std::function<void(size_t started)> atMainMenu;
@@ -107,6 +113,10 @@ class PlayerBot {
   bool chooseLineShot(jint& x, jint& y) const;
   // Watches the clusters' motion for the lead of that aim (once a frame of a line level).
   void watchLines();
+  // The pen point for a shot at the launcher angle of pen point (x, y) turned by a person's aim
+  // error (the settings' spread); (x, y) stay as they are when the bot aims exactly. Public for
+  // the tests of the aim.
+  void missAim(jint& x, jint& y);
 
  private:
   uint32_t now() const;
@@ -144,6 +154,7 @@ class PlayerBot {
   uint32_t m_releaseFrames = 4;  // frames from a tap to its shot's release, as last measured
   mutable double m_lineAimScore = 0;  // what the last line aim expected, for the journal
 
+  std::mt19937 m_aimRandom;      // the aim error's generator
   ScriptedDesktop& m_desktop;
   std::vector<LevelRef> m_plan;
   BotSettings m_settings;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,6 +40,15 @@ inline std::vector<LevelRef> wholeWorld(jint world) {
   std::vector<LevelRef> plan;
   for (jint level = 0; level < kLevelsPerWorld[world]; ++level) plan.push_back({world, level});
   return plan;
+}
+
+// The worlds an environment variable names ("3" or "0-11"); every world when it is not set.
+inline void namedWorlds(const char* variable, int& first, int& last) {
+  first = 0;
+  last = kWorldCount - 1;
+  if (const char* w = getenv(variable)) {
+    if (std::sscanf(w, "%d-%d", &first, &last) == 1) last = first;
+  }
 }
 
 // Whether a log line reports bundled content that is missing or damaged: a sprite, animation,

@@ -212,6 +212,12 @@ def _check_grid(ck, tutorial_steps, boss):
         hangers = sum(1 for b in bunch.bubbles if b.flags & HANGER_FLAG)
         if hangers > MAX_HANGERS:
             ck.fail(f"{where}: {hangers} hangers, at most {MAX_HANGERS} per bunch")
+        for b in bunch.bubbles:
+            # A hanger's hook hangs from the top row: when the anchor goes, the hanger's bubble
+            # becomes the bunch's origin with every row kept, so a hanger below row 0 would lift
+            # the whole bunch by its row.
+            if b.flags & HANGER_FLAG and b.row != 0:
+                ck.fail(f"{where} cell {b.col},{b.row}: a hanger stands on row 0 (the top row), not row {b.row}")
         specials += sum(1 for b in bunch.bubbles if b.kind == KIND_SPECIAL)
         collectible_bubbles += sum(1 for b in bunch.bubbles if b.flags & COLLECTIBLE_FLAGS)
         for b in bunch.bubbles:

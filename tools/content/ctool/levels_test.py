@@ -31,6 +31,7 @@ class LevelCheckTest(unittest.TestCase):
         cases = {
             "not one of the world's colours": GRID.replace("r r g g", "r r y g"),
             "hangers, at most 2": GRID + "  at 1,0 flags=hanger\n  at -1,0 flags=hanger\n  at 1,-1 flags=hanger\n",
+            "a hanger stands on row 0 (the top row), not row -1": GRID + "  at 1,-1 flags=hanger\n",
             "not above the dead line": "  type 0\n  bunch type=hang x=500 y=700\n    +\n    r\n     r\n    r\n",
             "outside the walls": "  type 0\n  bunch type=hang x=900 y=94\n    +\n    r r r r\n",
             "at most 170": "  type 0\n" + "".join(

@@ -14,7 +14,7 @@ import math
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-from . import images, sprite
+from . import images, module_pieces, sprite
 from .errors import ContentError
 
 SCALE = 2
@@ -197,7 +197,10 @@ class _Builder:
             if len(palette) > 256:
                 raise ContentError(f"{self.what}: {len(palette)} colours, more than 256")
         palettes = [palette] + [[palette[0]] + [f(c) for c in palette[1:]] for f in extra_palettes]
-        spr = sprite.Sprite(self.modules, self.frames, self.anims, palettes,
+        # Pictures with large clear holes are stored as the pieces around them (the game keeps a
+        # 16-bit Image of every module's whole rectangle).
+        modules, frames = module_pieces.cut_holes(self.modules, self.frames)
+        spr = sprite.Sprite(modules, frames, self.anims, palettes,
                             palette_format=0x8888, pixel_format=0x56F2)
         data = sprite.encode(spr, self.what)
         sprite.check_read_back(spr, data, self.what)
