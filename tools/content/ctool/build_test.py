@@ -116,14 +116,14 @@ class ValidatorTest(unittest.TestCase):
             ("app.jad", lambda t: t.replace("MIDlet-Version", "Version"), "MIDlet-Version"),
             ("texts.txt", lambda t: _drop_line(t, "38 "), "text 38"),
             ("texts.txt", lambda t: t + '761 "again"\n', "key 761 already given"),
-            ("texts.txt", lambda t: t + '900 "late"\n', "not below the count 762"),
+            ("texts.txt", lambda t: t + '900 "late"\n', "not below the count 763"),
             ("texts.txt", lambda t: t.replace('"Yes"', '"Yes \\\\"'), "text 6"),
             ("sounds.toml", lambda t: t.replace("id = 37", "id = 38"), "no definition for sound 37"),
             ("sounds.toml", lambda t: t.replace("length = 0.01\n", "start = 9.0\nlength = 3.0\n", 1),
              "more than 524288"),
             ("images/backdrop.toml", lambda t: t.replace("height = 800", "height = 640"), "480x800"),
             ("images/backdrop.toml", lambda t: t.replace('"#0e2255"', '"#ff00ff"'), "transparent"),
-            ("archive.toml", lambda t: t.replace("count = 762", "count = 700"), "not below the count 700"),
+            ("archive.toml", lambda t: t.replace("count = 763", "count = 700"), "not below the count 700"),
         ]
         # Each case builds its own copy of the sources, several at a time.
         with concurrent.futures.ProcessPoolExecutor(PARALLEL_BUILDS) as pool:

@@ -39,14 +39,15 @@ PACK_CONSTANTS = tuple(range(0, 12)) + (62, 64, 65, 66, 67, 70, 75, 79, 84, 87, 
                                         132, 136, 202, 229, 259, 260, 261, 264, 266, 267, 268, 269)
 
 TEXT_PACK_CONSTANT = 268
-# Text ids run up to 761 (the tips heading), and the game does not check ids against the count.
-MIN_TEXTS = 762
+# Text ids run up to 762 (the note of a level that cannot be played), and the game does not
+# check ids against the count.
+MIN_TEXTS = 763
 # Every text id the game names, as inclusive ranges.
 REQUIRED_TEXT_RANGES = (
     (6, 7), (28, 29), (34, 35), (38, 39), (41, 41), (43, 43), (50, 50), (60, 60), (62, 62),
     (64, 72), (74, 74), (78, 78), (80, 173), (182, 188), (191, 202), (206, 207), (209, 228),
     (230, 230), (240, 250), (291, 291), (293, 295), (304, 407), (485, 485), (615, 630),
-    (632, 724), (726, 727), (729, 744), (746, 761),
+    (632, 724), (726, 727), (729, 744), (746, 762),
 )
 
 SOUND_PACK_CONSTANT = 91
