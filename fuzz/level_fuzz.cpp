@@ -1,8 +1,8 @@
-// Fuzz target: one level entry, read as the game reads a level: the header, the scan of its
-// bunch types, the level start (the block of its level type, the colour script and the trigger
-// rules, then the walls, the counters and the actors), 20 frames of its trigger rules and of the
-// updates of level types 2 and 3, and, when the grid has more waves, the grid built again for
-// the second wave. The input is the entry.
+// Fuzz target: one level entry, read as the game reads a level: the header's check, the header,
+// the scan of its bunch types, the level start (the block of its level type, the colour script
+// and the trigger rules, then the walls, the counters and the actors), 20 frames of its trigger
+// rules and of the updates of level types 2 and 3, and, when the grid has more waves, the grid
+// built again for the second wave. The input is the entry.
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s->s_screenHeight = 640;
   s->s_ceilingY = 40;
   s->s_levelData = fuzz::newByteArrayOf(data, size);
+  // The check the level load makes first; the parsers below still read whatever it refuses.
+  cGameLevels::headerIsPlayable(s->s_levelData, 0, 0);
+  s = getStatics();
   s->s_dataCursor = 0;
   s->s_gridWave = 0;
   s->s_gridWaveCount = 1;

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dropException();
   if (store) {
     readStore(store);
-    // A save: one record replaced, one added, the store closed (its index written).
+    // A save: one record replaced, one added, record 1 put, the store closed (its index written).
     ByteArray* record = fuzz::newByteArrayOf(data, size < 16 ? size : 16);
     if (store->getNumRecords() > 0) {
       javax_microedition_rms_RecordEnumerationImpl* records = store->enumerateRecords();
@@ -98,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       dropException();
     }
     store->addRecord(record, 0, record ? record->m_length : 0);
+    dropException();
+    // The game's save: record 1, whether the index lists it or not.
+    store->putRecord(1, record, 0, record ? record->m_length : 0);
     dropException();
     store->closeRecordStore();
     dropException();

@@ -183,16 +183,22 @@ TEST_F(DeviceHostTest, DesktopKeysReachTheGameAsTheHostGivesThem) {
       {SDLK_F3, 0, {"keyPressed 284", "hideNotify", "keyReleased 284"}, 1, 0},
       {SDLK_F11, 0, {"keyPressed 292", "keyReleased 292"}, 0, 1},
       {SDLK_F6, 0, {"keyPressed 287", "keyReleased 287"}, 0, 0},
+      // The letters and Backspace pass on with the phone's codes; 'w', 'y' and '/' are plain
+      // keys on the desktop (the volume stays full and the window stays up).
+      {SDLK_q, 0, {"keyPressed 2017", "keyReleased 2017"}, 0, 0},
+      {SDLK_w, 0, {"keyPressed 2023", "keyReleased 2023"}, 0, 0},
+      {SDLK_y, 0, {"keyPressed 2025", "keyReleased 2025"}, 0, 0},
+      {SDLK_BACKSPACE, 0, {"keyPressed 2027", "keyReleased 2027"}, 0, 0},
+      {SDLK_SLASH, 0, {"keyPressed 47", "keyReleased 47"}, 0, 0},
       // Keys whose release left the game on the phone do nothing on the desktop.
       {SDLK_UNKNOWN, 0, {}, 0, 0},
-      {SDLK_SLASH, 0, {}, 0, 0},
       {SDLK_RSUPER, 0, {}, 0, 0},
-      {'q', 0, {}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sdlKey);
     g_calls.clear();
     ScriptedDesktop desktop;
+    desktop.setAudioAvailable(true);
     desktop.injectDesktopKey(1, true, c.sdlKey, c.mod);
     desktop.injectDesktopKey(2, false, c.sdlKey);
     runHost(desktop, makeTestMIDlet, 3);
@@ -201,6 +207,10 @@ TEST_F(DeviceHostTest, DesktopKeysReachTheGameAsTheHostGivesThem) {
     EXPECT_EQ(g_calls, expected);
     EXPECT_EQ(desktop.iconifyCount(), c.iconifies + 1);  // the quit iconifies once itself
     EXPECT_EQ(desktop.fullScreenToggles(), c.fullScreenToggles);
+    // No key of the table lowers the volume (F6 at full volume keeps it full).
+    uint32_t volume = 0;
+    ASSERT_TRUE(desktop.waveOut().getVolume(WaveOut::kDeviceHandle, volume));
+    EXPECT_EQ(volume, 0xFFFFFFFFu);
   }
 }
 

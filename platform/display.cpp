@@ -1,6 +1,8 @@
 // Display, Displayable, Canvas and the frame's paint step.
 #include "platform/display.h"
 
+#include "runtime/log.h"
+
 #include "platform/device_host.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
@@ -62,6 +64,7 @@ void paintFrame() {
     g->setClip(0, 0, w, h);
     g->setColor(0xFFFFFF);
     d->paint(g);
+    logNewFrame();
     if (++rt->m_paintedFrames > kFramesPerCollection) {
       if (rt->m_objectManager) rt->m_objectManager->gc(rt->m_gcWanted ? kGcPeriodicWanted : kGcPeriodic);
       rt->m_paintedFrames = 0;

@@ -306,7 +306,8 @@ jboolean javax_microedition_io_File::exists() {
 
 FileInputStream* javax_microedition_io_File::openInputStream() {
   if (!exists()) {
-    logWithTrace("file does not exists");
+    logMessage("file does not exists: %s", nativeText(m_path).c_str());
+    logStackTrace();
     return nullptr;
   }
   FILE* f = openForReading(m_path);
@@ -341,7 +342,8 @@ FileOutputStream* javax_microedition_io_File::openOutputStream() {
 jint javax_microedition_io_File::fileSize() {
   FILE* f = openForReading(m_path);
   if (!f) {
-    logWithTrace("file does not exists");
+    logMessage("file does not exists: %s", nativeText(m_path).c_str());
+    logStackTrace();
     return 0;
   }
   jint size = measureSize(f);

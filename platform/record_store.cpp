@@ -59,6 +59,7 @@ enum : jint {
   kPosSize,
   kPosSizeEnd,
   kPosNextRecord,
+  kPosSaveAfterPut,
 };
 
 constexpr CatchTableRow kIndexCatches[] = {
@@ -176,7 +177,12 @@ void RecordStore::init(RecordStore* self, String* path, jboolean exists) {
   if (!self->m_recordIds) return;
   java_util_Vector::init(self->m_recordIds, 10, 0);
   jint indexLast = -1;
-  if (exists && self->readIndex(&indexLast)) return;
+  if (exists && self->readIndex(&indexLast)) {
+    // An index that reads well may still leave out a record whose file is there (a file put
+    // back by hand, an index of another save): the record is listed again rather than hidden.
+    self->listUnlistedRecordFiles();
+    return;
+  }
   // A damaged index, or none beside record files that a first save wrote before it was cut
   // short: the records are listed from their files.
   self->m_recordIds->removeAllElements();
@@ -244,24 +250,24 @@ bool RecordStore::readIndex(jint* indexLast) {
   return true;
 }
 
-jint RecordStore::rebuildFromRecordFiles(jint indexLast) {
+bool RecordStore::listRecordFiles(std::vector<jint>* ids) {
   // A record file's name is the one of record 0 with the 0 replaced by the id in decimal.
   StringBuffer* sb = newStringBuffer(m_fileName ? m_fileName->length() + 16 : 32);
-  if (!sb) return -1;
+  if (!sb) return false;
   sb->appendString(m_fileName);
   sb->appendString(getConstString(kConstRecordInfix));
   javax_microedition_io_File* beforeId = newFile(sb->toString());
   javax_microedition_io_File* zero = recordFile(0);
-  if (!beforeId || !zero) return -1;
+  if (!beforeId || !zero) return false;
   const std::string prefix = nativeText(beforeId->m_path);
   const std::string whole = nativeText(zero->m_path);
-  if (whole.size() <= prefix.size() || whole.compare(0, prefix.size(), prefix) != 0) return -1;
+  if (whole.size() <= prefix.size() || whole.compare(0, prefix.size(), prefix) != 0) return false;
   const std::string suffix = whole.substr(prefix.size() + 1);
   const size_t slash = prefix.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
   const std::string start = prefix.substr(folder.size());
 
-  std::vector<jint> ids;
+  ids->clear();
   for (const std::string& name : namesInFolder(folder)) {
     if (name.size() <= start.size() + suffix.size() || name.compare(0, start.size(), start) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -274,22 +280,45 @@ jint RecordStore::rebuildFromRecordFiles(jint indexLast) {
     const int64_t id = std::stoll(digits);
     if (id > INT_MAX) continue;
     javax_microedition_io_File* file = recordFile((jint)id);
-    if (file && file->exists()) ids.push_back((jint)id);
+    if (file && file->exists()) ids->push_back((jint)id);
   }
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::sort(ids->begin(), ids->end());
+  ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+  return true;
+}
 
+bool RecordStore::listId(jint id) {
+  java_lang_Integer* value = java_lang_Integer::valueOf(id);
+  jint before = m_recordIds->m_elementCount;
+  if (value) java_util_Vector::addElement(m_recordIds, value);
+  if (m_recordIds->m_elementCount == before + 1) return true;
+  logMessage("record store %s: no room to list record %d", nativeText(m_fileName).c_str(), id);
+  return false;
+}
+
+jint RecordStore::rebuildFromRecordFiles(jint indexLast) {
+  std::vector<jint> ids;
+  if (!listRecordFiles(&ids)) return -1;
   // Even a record that cannot be listed keeps its id from being handed out again.
   jint last = std::max(indexLast, ids.empty() ? 0 : ids.back());
-  for (jint id : ids) {
-    java_lang_Integer* value = java_lang_Integer::valueOf(id);
-    jint before = m_recordIds->m_elementCount;
-    if (value) java_util_Vector::addElement(m_recordIds, value);
-    if (m_recordIds->m_elementCount != before + 1)
-      logMessage("record store %s: no room to list record %d", nativeText(m_fileName).c_str(), id);
-  }
+  for (jint id : ids) listId(id);
   m_lastRecordId = last;
   return m_recordIds->m_elementCount;
+}
+
+void RecordStore::listUnlistedRecordFiles() {
+  std::vector<jint> ids;
+  if (!listRecordFiles(&ids)) return;
+  jint added = 0;
+  for (jint id : ids) {
+    if (positionOf(id) >= 0) continue;
+    if (listId(id)) ++added;
+    if (id > m_lastRecordId) m_lastRecordId = id;
+  }
+  if (added > 0) {
+    logMessage("record store index %s did not list %d of its record files: they are listed again, "
+               "last id %d", nativeText(m_fileName).c_str(), added, m_lastRecordId);
+  }
 }
 
 // ---- reading ----
@@ -488,6 +517,35 @@ void RecordStore::setRecord(jint id, ByteArray* data, jint offset, jint numBytes
   saveIndex();
 }
 
+void RecordStore::putRecord(jint id, ByteArray* data, jint offset, jint numBytes) {
+  if (!ensureOpen()) return;
+  if (hasRecord(id)) {
+    setRecord(id, data, offset, numBytes);
+    return;
+  }
+  if (id < 1 || getSizeAvailable() < numBytes) {
+    throwInvalidId(id);
+    return;
+  }
+  if (!writeRecord(id, data, offset, numBytes)) {
+    throwNotWritten();
+    return;
+  }
+  const jint count = m_recordIds->m_elementCount;
+  const jint lastBefore = m_lastRecordId;
+  if (!listId(id)) {
+    throwNotWritten();
+    return;
+  }
+  if (id > m_lastRecordId) m_lastRecordId = id;
+  saveIndex();
+  if (checkPendingException(kPosSaveAfterPut)) {
+    // The index on the disk does not list the record: neither does the store.
+    java_util_Vector::removeElementAt(m_recordIds, count);
+    m_lastRecordId = lastBefore;
+  }
+}
+
 void RecordStore::deleteRecord(jint id) {
   if (!ensureOpen()) return;
   jint position = positionOf(id);
@@ -502,7 +560,8 @@ void RecordStore::deleteRecord(jint id) {
     java_util_Vector::insertElementAt(m_recordIds, value, position);
     return;
   }
-  // Only once the index no longer lists it: a crash before this leaves an unlisted file.
+  // Only once the index no longer lists it. A crash before this leaves the file, which the next
+  // open lists again: the delete is then undone as a whole, never half done.
   if (javax_microedition_io_File* file = recordFile(id)) file->deleteFile();
 }
 

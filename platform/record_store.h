@@ -17,9 +17,13 @@
 // id, an id twice) is rebuilt from the record files that are there: every one is listed again,
 // in the order of their ids, and the last id is the larger of the index's own (when it could be
 // read) and the highest record file's, so no record is lost and no id is handed out twice; a
-// store created where record files but no index are (a first save cut short) lists them too. A
+// store created where record files but no index are (a first save cut short) lists them too, and
+// an index that reads well but leaves out a record file that is there lists that record again
+// (the last id raised to it when needed), so a record is never hidden behind its index. A
 // record file that cannot be read whole reads as missing (null), never as part of a record.
 #pragma once
+
+#include <vector>
 
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -62,6 +66,10 @@ class javax_microedition_rms_RecordStore : public Object {
   jint addRecord(ByteArray* data, jint offset, jint numBytes);
   // Replaces the record's bytes.
   void setRecord(jint id, ByteArray* data, jint offset, jint numBytes);
+  // Writes the record id whether the store lists it or not: a record the index lost is written
+  // and listed again, the last id raised to id when it is lower. An id below 1 throws
+  // javax_microedition_rms_InvalidRecordIDException.
+  void putRecord(jint id, ByteArray* data, jint offset, jint numBytes);
   // Removes the record; its id is never handed out again.
   void deleteRecord(jint id);
   // The number of records, and the id the next addRecord hands out.
@@ -104,6 +112,13 @@ class javax_microedition_rms_RecordStore : public Object {
   // Lists the ids of the record files that exist (see above); their number, or -1 when the id
   // list could not be built.
   jint rebuildFromRecordFiles(jint indexLast);
+  // Adds to a well-read index every record file it does not list, raising the last id to the
+  // highest of them (logged).
+  void listUnlistedRecordFiles();
+  // The ids of the record files in the folder, ascending; false when they cannot be listed.
+  bool listRecordFiles(std::vector<jint>* ids);
+  // Appends id to m_recordIds; false (logged) when there is no room.
+  bool listId(jint id);
   // The record file's path before lowering.
   String* recordPath(jint id);
   // The index of id in m_recordIds, or -1.

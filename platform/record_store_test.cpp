@@ -273,14 +273,21 @@ TEST_F(PlatformRecordStoreTest, DamagedIndexIsRebuiltFromTheRecordFiles) {
   EXPECT_EQ(created->addRecord(array({4}), 0, 1), 4);
   EXPECT_EQ(readFile("rms_hurt.rms_r1.rms"), (Bytes{9, 9, 9}));
 
-  // The good index itself is read as it stands, and no folder is scanned for it.
+  // A good index is read as it stands, but a record file it does not list is not hidden behind
+  // it: the record is listed again (and the last id raised to it), with a log line.
+  fs::remove(m_dir + "rms_hurt.rms_r4.rms");
   writeFile("rms_hurt.rms", good);
   writeFile("rms_hurt.rms_r2.rms", {2});
   RecordStore* store = open("hurt", false);
   EXPECT_EQ(m_lastLog.find("damaged"), std::string::npos) << m_lastLog;
-  EXPECT_EQ(store->getNumRecords(), 2);
-  EXPECT_FALSE(store->hasRecord(2));
+  EXPECT_NE(m_lastLog.find("did not list 1 of its record files"), std::string::npos) << m_lastLog;
+  EXPECT_EQ(store->getNumRecords(), 3);
+  EXPECT_EQ(bytesOf(store->getRecord(2)), (Bytes{2}));
   EXPECT_EQ(store->getNextRecordID(), 4);
+  writeFile("rms_hurt.rms_r7.rms", {7});
+  RecordStore* raised = open("hurt", false);
+  EXPECT_EQ(bytesOf(raised->getRecord(7)), (Bytes{7}));
+  EXPECT_EQ(raised->getNextRecordID(), 8);
 }
 
 TEST_F(PlatformRecordStoreTest, UnreadableRecordReadsAsMissing) {

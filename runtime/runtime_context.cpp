@@ -79,6 +79,7 @@ void popMethodName() {
 }
 
 void RuntimeContext::init(RuntimeContext* context) {
+  logFlushRepeats();
   logMessage("new MemoryManagers");
   context->m_objectHeap = new VirtualMemoryManager();
   context->m_objectHeap->init(kObjectHeapSize, false);
@@ -105,6 +106,7 @@ void RuntimeContext::init(RuntimeContext* context) {
 }
 
 void RuntimeContext::destroy(RuntimeContext* context) {
+  logFlushRepeats();
   context->m_midlet = nullptr;
   context->m_screenImage = nullptr;
   context->m_screenGraphics = nullptr;

@@ -19,6 +19,8 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== milestone: the road into the first level in a real X window"
 bash scripts/milestone.sh build
+echo "== touch bar and a quick key tap in play, in a real X window"
+bash scripts/touch_check.sh build
 echo "== fuzz targets"
 bash fuzz/run.sh
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON -DZT_BENCHMARKS=OFF

@@ -526,6 +526,7 @@ class ASprite;
   /* Level data: the entry, the header's values, the waves */     \
   REF(ByteArray, s_levelData)                                      \
   VAL(jint, s_levelDataBodyPos, 0)                                 \
+  VAL(jboolean, s_levelUnplayable, 0)                              \
   VAL(jint, s_levelFlags, 0)                                       \
   VAL(jint, s_colourScriptRepeats, 0)                              \
   VAL(jboolean, s_hudCountdown, 0)                                 \

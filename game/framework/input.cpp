@@ -12,6 +12,10 @@ namespace {
 
 // A held key stops counting here (a byte state).
 constexpr jint kHeldLimit = 126;
+// A key pressed and released before any frame saw the press: the next frame sees it pressed and
+// the one after released, so a quick tap is neither lost to the readers of presses nor taken for
+// a held key. A held key never counts this far.
+constexpr jbyte kTapHeldBack = 127;
 constexpr jint kKeyMapCapacity = 16;
 
 struct KeyMapping {
@@ -91,12 +95,14 @@ jint cGameInput::getGameKey(jint keyCode) {
 
 void cGameInput::recordKeyPressed(jint keyCode) {
   jbyte* state = liveState(getGameKey(keyCode));
-  if (state && *state <= 0) *state = 1;
+  // Pressed again before the frame: the tap's release is dropped and the key is down.
+  if (state && (*state <= 0 || *state == kTapHeldBack)) *state = 1;
 }
 
 void cGameInput::recordKeyReleased(jint keyCode) {
   jbyte* state = liveState(getGameKey(keyCode));
-  if (state && *state > 0) *state = (jbyte)-*state;
+  if (!state || *state <= 0 || *state == kTapHeldBack) return;
+  *state = *state == 1 ? kTapHeldBack : (jbyte)-*state;
 }
 
 void cGameInput::updateKeyStates() {
@@ -106,6 +112,11 @@ void cGameInput::updateKeyStates() {
   if (!live || !keys) return;
   for (jint k = 0; k < kGameKeyCount && k < live->m_length && k < keys->m_length; ++k) {
     jbyte& state = (*live)[k];
+    if (state == kTapHeldBack) {
+      (*keys)[k] = 1;
+      state = -2;  // released after the one frame that saw the press
+      continue;
+    }
     (*keys)[k] = state;
     if (state < 0) {
       state = 0;  // the release has been reported once

@@ -9,7 +9,10 @@
 //            negative released. At the start of every painted frame updateKeyStates copies it to
 //            s_keyState, the snapshot every reader uses, and moves each key on: a release is
 //            reported once, a held key counts up, and a soft key (18, 19) reports pressed in one
-//            frame and released in the next however long it is held.
+//            frame and released in the next however long it is held. A key pressed and released
+//            before a frame saw it (a quick tap on a keyboard) keeps its release back one frame:
+//            one frame sees it pressed (1), the next released, so it fires or turns once and a
+//            menu still acts once on the release.
 //   actions  touch code may inject an action (a game-key number) in s_currentAction for this
 //            step; the getters prefer it to the keys and mark it taken, and the end of the state
 //            step resets a taken action to ACTION_NONE, so every reader within one step sees it.

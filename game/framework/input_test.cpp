@@ -69,8 +69,14 @@ TEST_F(GameInputTest, KeyStatesOverFrames) {
     std::vector<jint> states;
   } cases[] = {
       {"press, hold, release", -5, "PFFFRFF", {1, 2, 3, -4, 0}},
-      {"press and release between two frames", -5, "PRFF", {-1, 0}},
+      // A quick tap is seen pressed in one frame and released in the next.
+      {"press and release between two frames", -5, "PRFFF", {1, -2, 0}},
+      {"two releases of one tap", -5, "PRRFFF", {1, -2, 0}},
+      {"a tap on a soft key", -7, "PRFFF", {1, -2, 0}},
+      {"a tap just after a held release", 53, "PFFRPRFFF", {1, 2, 1, -2, 0}},
+      {"a second tap between the same frames", -5, "PRPRFFF", {1, -2, 0}},
       {"press, release and press again", -5, "PRPFF", {1, 2}},
+      {"a tap pressed again after its frame", -5, "PRFPFF", {1, 1, 2}},
       {"a repeat while held is no new press", 53, "PFPFRF", {1, 2, -3}},
       {"a release while idle changes nothing", 53, "RFF", {0, 0}},
       {"a soft key held for long is pressed once, released once", -6, "PFFFFRF", {1, -2, 0, 0, 0}},
@@ -94,9 +100,11 @@ TEST_F(GameInputTest, AHeldKeyCountsUpTo126) {
 
 TEST_F(GameInputTest, KeyQueriesAndActions) {
   // Keys 3 and 5 released, 4 pressed, 2 held in this frame.
-  play(-2, "PF");
-  play(-3, "PR");
-  play(-5, "PR");
+  play(-2, "P");
+  play(-3, "P");
+  play(-5, "PF");
+  play(-3, "R");
+  play(-5, "R");
   play(-4, "PF");
   EXPECT_TRUE(cGameInput::isKeyDown(2));
   EXPECT_FALSE(cGameInput::isKeyPressedNow(2));

@@ -138,10 +138,12 @@ bool cGameProgress::writeStoreRecord(String* name, ByteArray* data, jint offset,
   openStore(name);
   if (!checkPendingException(kPosWrite) && s->s_recordStore) {
     RecordStore* store = s->s_recordStore;
-    if (store->m_recordIds->m_elementCount <= 0) {
+    if (store->m_recordIds->m_elementCount <= 0 && store->getNextRecordID() == 1) {
       store->addRecord(data, offset, length);
     } else {
-      store->setRecord(1, data, offset, length);
+      // Record 1 even where the index lists other records or has handed out 1 before without
+      // listing it now: the game reads record 1 only, so every save must land there.
+      store->putRecord(1, data, offset, length);
     }
     written = !checkPendingException(kPosWrite);
   }
@@ -157,13 +159,22 @@ bool cGameProgress::writeStoreRecord(String* name, ByteArray* data, jint offset,
   return written;
 }
 
-ByteArray* cGameProgress::readStoreRecord(String* name) {
+ByteArray* cGameProgress::readStoreRecord(String* name, const char* what) {
   StaticClass* s = getStatics();
   ByteArray* result = nullptr;
   openStore(name);
   if (!checkPendingException(kPosRead) && s->s_recordStore) {
     RecordStore* store = s->s_recordStore;
-    if (store->m_recordIds->m_elementCount > 0) result = store->getRecord(1);
+    if (store->hasRecord(1)) {
+      result = store->getRecord(1);
+      if (!result && what && !getPendingException()) {
+        logMessage("the saved %s, record 1 of %s, is missing or cannot be read: the game starts "
+                   "anew", what, nativeText(store->m_fileName).c_str());
+      }
+    } else if (what) {
+      logMessage("no saved %s found in %s: nothing was saved yet, so the game starts anew", what,
+                 nativeText(store->m_fileName).c_str());
+    }
   }
   switch (catchPendingException(kPosRead, kReadCatches)) {
     case kNothingPending:
@@ -308,7 +319,7 @@ void cGameProgress::saveProgress() {
 }
 
 void cGameProgress::loadProgress() {
-  ByteArray* data = readStoreRecord(getConstString(kConstProgressStore));
+  ByteArray* data = readStoreRecord(getConstString(kConstProgressStore), "game");
   ZT_RETURN_IF_PENDING(kPosLoad, );
   if (data) applyProgressRecord(data);
   loadOptions();
@@ -328,14 +339,19 @@ void cGameProgress::saveOptions() {
 }
 
 void cGameProgress::loadOptions() {
-  ByteArray* data = readStoreRecord(getConstString(kConstOptionsStore));
+  ByteArray* data = readStoreRecord(getConstString(kConstOptionsStore), "options");
   ZT_RETURN_IF_PENDING(kPosLoad, );
   if (!data) return;
   if (data->m_length != 1) {
     logMessage("options: the record has %d bytes, not 1: the option keeps its value", data->m_length);
     return;
   }
-  getStatics()->s_optionFlag = (*data)[0] == 1 ? 1 : 0;
+  const jint stored = (*data)[0];
+  if (stored != 0 && stored != 1) {
+    logMessage("options: the record holds %d, not 0 or 1: the hints option is taken as off",
+               stored);
+  }
+  getStatics()->s_optionFlag = stored == 1 ? 1 : 0;
 }
 
 // ---- a won level ----

@@ -27,8 +27,8 @@
 // collectibles are defined, so the buffer always holds every field. A length other than 264 is
 // reported (string constant #156 and the length).
 //
-// The options record is one byte: 1 when the hints option (s_optionFlag) is on; anything else
-// reads as off.
+// The options record is one byte: 1 when the hints option (s_optionFlag) is on, 0 when it is
+// off; any other value reads as off, with a log line.
 //
 // Saved files are untrusted. A progress record of any other length, or one holding a value that
 // no game can have written (a world, map world, world progress, level status, character choice
@@ -81,8 +81,9 @@ struct cGameProgress {
   // Writes length bytes of data from offset as record 1 of the store name (added when the store
   // has no records, else replaced). True when written; a record-store exception is caught.
   static bool writeStoreRecord(String* name, ByteArray* data, jint offset, jint length);
-  // Record 1 of the store name, or null (no record, or a record-store exception).
-  static ByteArray* readStoreRecord(String* name);
+  // Record 1 of the store name, or null (no record, or a record-store exception). With what, a
+  // store without record 1 is logged in plain words as no saved what found (a first start).
+  static ByteArray* readStoreRecord(String* name, const char* what = nullptr);
 
   // Builds and writes the progress record, then saves the options. Without the progress tables
   // nothing is written (logged), so saved progress is never replaced by an empty one.

@@ -162,7 +162,11 @@ TEST_F(ProgressTest, SavedFieldsComeBackAfterARestart) {
 TEST_F(ProgressTest, FirstRunCreatesEmptyStoresAndKeepsTheDefaults) {
   cGame::createProgressTables();
   const Bytes fresh = picture();
-  EXPECT_EQ(logOf([] { cGame::loadProgress(); }), "");
+  // A first start is no fault: said in plain words, with the store's file, and no stack trace.
+  const std::string log = logOf([] { cGame::loadProgress(); });
+  EXPECT_NE(log.find("no saved game found in " + m_dir + "rms_progress.rms"), std::string::npos) << log;
+  EXPECT_NE(log.find("no saved options found in " + m_dir + "rms_options.rms"), std::string::npos) << log;
+  EXPECT_EQ(log.find("stacktrace"), std::string::npos) << log;
   EXPECT_EQ(picture(), fresh);
   EXPECT_EQ(getStatics()->s_optionFlag, 1);
   EXPECT_TRUE(exists("rms_progress.rms"));
@@ -215,6 +219,34 @@ TEST_F(ProgressTest, DamagedRecordsReadAsAFreshStartAndStayOnDiskUntilTheNextSav
   EXPECT_EQ(readFile(kProgressFile), good);
 }
 
+TEST_F(ProgressTest, SavesLandInRecordOneWhateverTheIndexLists) {
+  // Indexes that no longer list record 1 while its file is gone: every save still writes record
+  // 1 and the next start reads it.
+  struct Index {
+    const char* what;
+    Bytes bytes;
+  };
+  const Index indexes[] = {
+      {"no ids, last id 1", {0, 0, 0, 1, 0, 0, 0, 0}},
+      {"only id 2", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}},
+  };
+  for (const Index& index : indexes) {
+    SCOPED_TRACE(index.what);
+    fs::remove(m_dir + kProgressFile);
+    writeFile("rms_progress.rms", index.bytes);
+    cGame::createProgressTables();
+    for (jint k = 0; k < 2; ++k) {
+      const Bytes expected = setSample(k);
+      const std::string log = logOf([] { cGame::saveProgress(); });
+      EXPECT_EQ(log.find("could not be saved"), std::string::npos) << log;
+      EXPECT_EQ(readFile(kProgressFile), expected);
+      restart();
+      cGame::loadProgress();
+      EXPECT_EQ(picture(), expected) << "save " << k;
+    }
+  }
+}
+
 TEST_F(ProgressTest, OptionsByteOtherThanOneIsOff) {
   cGame::createProgressTables();
   cGame::saveProgress();
@@ -224,7 +256,7 @@ TEST_F(ProgressTest, OptionsByteOtherThanOneIsOff) {
     bool logged;
   };
   const Case cases[] = {
-      {{1}, 1, false}, {{0}, 0, false}, {{2}, 0, false}, {{0xFF}, 0, false},
+      {{1}, 1, false}, {{0}, 0, false}, {{2}, 0, true}, {{0xFF}, 0, true},  // odd values: off, said
       {{}, 1, true},  // an empty or longer record is taken as missing: the option keeps its value
       {{1, 0}, 1, true},
   };

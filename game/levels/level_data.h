@@ -109,8 +109,13 @@ struct cGameLevels {
   // s_gridWave. s_levelData and s_levelDataBodyPos stay as they are.
   static void loadLevelData();
   // The first-time load of level in world: the entry into s_levelData, the waves reset, the
-  // header parsed and the body's position kept.
+  // header parsed and the body's position kept. An entry that is missing, cannot be read or
+  // whose header cannot be a level's (shorter than a header without parameters or messages, a
+  // level type outside 0..8, a negative count or one whose records pass the entry's end) is
+  // logged and refused: s_levelUnplayable is raised and an empty level is loaded in its place.
   static void loadLevel(jint level, jint world);
+  // Whether data's header can be a level's (see loadLevel); logs why not, naming level and world.
+  static bool headerIsPlayable(ByteArray* data, jint level, jint world);
 
   // ---- grid ----
 

@@ -55,6 +55,49 @@ void markOptionalSprites(jint bunchType) {
   }
 }
 
+// Where the header's first count (the level parameters) is, and the highest level type.
+constexpr jint kParamCountAt = 57;
+constexpr jint kLastLevelType = kLevelTypeTrack;
+
+}  // namespace
+
+bool cGameLevels::headerIsPlayable(ByteArray* data, jint level, jint world) {
+  if (!data) return false;
+  auto refuse = [&](const char* why, jint value) {
+    logMessage("level data: level %d of world %d cannot be played: %s (%d)", level, world, why,
+               value);
+    return false;
+  };
+  const jint length = data->m_length;
+  if (length < kEmptyLevelBytes) return refuse("its entry is shorter than a header, bytes", length);
+  const jbyte* b = data->data();
+  const jint type = b[0];
+  if (type < kLevelTypeGrid || type > kLastLevelType) return refuse("no such level type", type);
+  auto intAt = [&](jint at) {
+    uint32_t v = 0;
+    for (jint i = 0; i < 4; ++i) v |= (uint32_t)(uint8_t)b[at + i] << (8 * i);
+    return (jint)v;
+  };
+  // The parameter count, then the three message lists with 9 bytes between the first two.
+  int64_t at = kParamCountAt;
+  const struct { const char* what; jint recordBytes; jint gapAfter; } counts[] = {
+      {"a negative or oversized parameter count", 4, 0},
+      {"a negative or oversized intro message count", kMessageRecordBytes, kHeaderRecordsAfterIntro},
+      {"a negative or oversized won-round message count", kMessageRecordBytes, 0},
+      {"a negative or oversized lost-round message count", kMessageRecordBytes, 0},
+  };
+  for (const auto& c : counts) {
+    if (at + 4 > length) return refuse("its header ends early, bytes", length);
+    const jint n = intAt((jint)at);
+    at += 4;
+    if (n < 0 || at + (int64_t)n * c.recordBytes + c.gapAfter > length) return refuse(c.what, n);
+    at += (int64_t)n * c.recordBytes + c.gapAfter;
+  }
+  return true;
+}
+
+namespace {
+
 // The entry of level in world, read from its level pack; null (logged) when there is none.
 ByteArray* readLevelEntry(jint level, jint world) {
   StaticClass* s = getStatics();
@@ -155,8 +198,11 @@ void cGameLevels::loadLevelData() {
 void cGameLevels::loadLevel(jint level, jint world) {
   StaticClass* s = getStatics();
   ByteArray* data = readLevelEntry(level, world);
-  // Without its entry the level is an empty one: a header of zeros, a grid of no bunches, no
-  // colour script and no trigger rules, which reads through without a fault.
+  if (data && !headerIsPlayable(data, level, world)) data = nullptr;
+  // A level without a usable entry is refused: the play state sees s_levelUnplayable and leaves
+  // it unplayed. Until then it is an empty one (a header of zeros, a grid of no bunches, no
+  // colour script and no trigger rules), which the loading chain reads through without a fault.
+  s->s_levelUnplayable = data ? 0 : 1;
   if (!data) data = newByteArray(kEmptyLevelBytes);
   s->s_levelData = data;
   s->s_dataCursor = 0;

@@ -27,6 +27,8 @@ std::string withoutMissingContent(const std::string& log) {
       ": no such resource", " asked for while no pack is open",
       "pack panels has no entry", "no sprite 4 for the blended palette",
       "on the track is not built yet",
+      // A first start, said in plain words: no fault.
+      "nothing was saved yet, so the game starts anew",
   };
   std::string rest, line;
   std::istringstream in(log);

@@ -8,7 +8,10 @@
 #include "game/sprites/event_queue.h"
 #include "game/sprites/game_sprites.h"
 #include "game/sprites/game_sounds.h"
+#include "platform/graphics.h"
+#include "platform/image.h"
 #include "runtime/array.h"
+#include "runtime/log.h"
 #include "runtime/runtime_context.h"
 #include "runtime/statics.h"
 
@@ -38,6 +41,9 @@ constexpr jint kAnswerYes = 1;
 constexpr jint kBunches = 10;
 constexpr jint kLastWorld = 7;
 constexpr jint kLevelMapWorldsBelow = 11;  // worlds from here on show the other banner
+// The note of a level whose data cannot be read.
+constexpr jint kUnplayableLevelText = 762;
+constexpr jint kRefusedLevelFill = 0x102040;
 
 StaticClass* st() { return getStatics(); }
 
@@ -78,6 +84,63 @@ void showTimedMessage(jint text) {
 // can close; without the screens, nothing is opened and the phase moves on.
 bool screensShowBoxes() { return playScreenHooks().openIconMessageBox != nullptr; }
 
+// The targets that lead back to where the level was chosen: the level map (s_levelChosenFlag),
+// else the screen s_returnState names, else the main menu.
+void setReturnTarget(StaticClass* s) {
+  s->s_targetState = STATE_LOADING;
+  if (s->s_levelChosenFlag) {
+    s->s_nextTargetState = STATE_LEVEL_MAP;
+    s->s_nextLoadTarget = 6;
+  } else {
+    switch (s->s_returnState) {
+      case STATE_EXTRA_LEVELS:
+        s->s_nextLoadTarget = 8;
+        s->s_nextTargetState = STATE_EXTRA_LEVELS;
+        break;
+      case STATE_EXTRA_MENU:
+        s->s_nextLoadTarget = 1;
+        s->s_nextTargetState = STATE_EXTRA_MENU;
+        break;
+      case STATE_LEVEL_GRID:
+        s->s_targetState = STATE_LEVEL_GRID;
+        break;
+      default:
+        s->s_nextLoadTarget = 1;
+        s->s_nextTargetState = STATE_MAIN_MENU;
+        break;
+    }
+  }
+  s->s_returnState = STATE_PLAY;
+}
+
+// A level whose entry could not be read is never played: a note says so, and once it is
+// closed the round is left as one that did not happen.
+void refuseLevel() {
+  StaticClass* s = st();
+  logMessage("play: level %d of world %d cannot be played; back to where it was chosen",
+             s->s_levelIndex, s->s_worldIndex);
+  softKeysOff();
+  // The empty stand-in level paints nothing: the game's background picture goes under the note
+  // so that nothing of the loading screen is left behind it.
+  // The boxes paint over the backdrop image, so it gets the picture too.
+  ObjectArray* background = s->s_backgroundImage;
+  for (javax_microedition_lcdui_Graphics* g : {s->s_frameGraphics, s->s_backdropGraphics}) {
+    if (!g) continue;
+    g->setClip(0, 0, s->s_screenWidth, s->s_screenHeight);
+    g->setColor(kRefusedLevelFill);
+    g->fillRect(0, 0, s->s_screenWidth, s->s_screenHeight);
+    if (background && background->m_length > 0 && (*background)[0]) {
+      g->drawImage(static_cast<javax_microedition_lcdui_Image*>((*background)[0]), 0, 0, 0);
+    }
+  }
+  if (screensShowBoxes()) {
+    openIconMessageBox(kUnplayableLevelText, -1);
+    s->s_popupOpen = 1;
+  }
+  s->s_retryLevel = 0;
+  s->s_playPhase = PHASE_LEAVE;
+}
+
 }  // namespace
 
 void cGamePlay::updatePlayPhase() {
@@ -90,6 +153,10 @@ void cGamePlay::updatePlayPhase() {
   const jint dt = s->s_frameMs;
   switch (s->s_playPhase) {
     case 0:
+      if (s->s_levelUnplayable) {
+        refuseLevel();
+        break;
+      }
       s->s_retryTutorial = 0;
       s->s_playPhase = s->s_retryLevel ? 1 : 2;
       s->s_retryLevel = 0;
@@ -505,6 +572,12 @@ void cGamePlay::leaveRound() {
   s->s_loadTarget = LOAD_LEAVE_LEVEL;
   s->s_nextState = STATE_LOADING;
   s->s_stateChangePending = 1;
+  if (s->s_levelUnplayable) {
+    // A refused level adds nothing and saves nothing: it goes back to where it was chosen.
+    s->s_levelUnplayable = 0;
+    setReturnTarget(s);
+    return;
+  }
   if (s->s_retryLevel) {
     s->s_nextLoadTarget = LOAD_LEVEL_RESTART;
     s->s_nextTargetState = STATE_PLAY;
@@ -520,40 +593,16 @@ void cGamePlay::leaveRound() {
   s->s_stat0 += s->s_statBubblesPopped;
   s->s_stat3 += s->s_targetsHit;
   if (!s->s_levelChosenFlag) {
-    switch (s->s_returnState) {
-      case STATE_EXTRA_LEVELS:
-        s->s_nextLoadTarget = 8;
-        s->s_nextTargetState = STATE_EXTRA_LEVELS;
-        s->s_targetState = STATE_LOADING;
-        break;
-      case STATE_EXTRA_MENU:
-        s->s_nextLoadTarget = 1;
-        s->s_nextTargetState = STATE_EXTRA_MENU;
-        s->s_targetState = STATE_LOADING;
-        break;
-      case STATE_LEVEL_GRID:
-        s->s_targetState = STATE_LEVEL_GRID;
-        break;
-      default:
-        s->s_nextLoadTarget = 1;
-        s->s_nextTargetState = STATE_MAIN_MENU;
-        s->s_targetState = STATE_LOADING;
-        break;
-    }
-    s->s_returnState = STATE_PLAY;
+    setReturnTarget(s);
     cGame::saveProgress();
     return;
   }
   const bool won = s->s_roundWon;
-  s->s_targetState = STATE_LOADING;
+  setReturnTarget(s);
   if (won && s->s_levelIndex == kLastLevel && s->s_worldIndex == kLastWorld) {
     s->s_nextTargetState = STATE_CUTSCENE;
     s->s_nextLoadTarget = 11;
-  } else {
-    s->s_nextTargetState = STATE_LEVEL_MAP;
-    s->s_nextLoadTarget = 6;
   }
-  s->s_returnState = STATE_PLAY;
   if (won) {
     keepWonResult(s);
   } else {

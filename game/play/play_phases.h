@@ -13,6 +13,10 @@
 // phase 9 takes it in the same frame. A box opened by a phase (s_popupOpen) holds the play state's
 // update until it closes, so the phase waits.
 //
+// A level whose entry could not be read (s_levelUnplayable, raised by the level load) is never
+// played: phase 0 opens a note that says so and goes to 23, which leaves it for where it was
+// chosen without adding to the statistics or saving anything.
+//
 // A round that is not a retry saves the progress once, when it is left (phase 23), after every
 // result of the round has been added: the level's status and collectible, the awards, the
 // statistics sums and the best times, whatever screen the level was started from. A lost round

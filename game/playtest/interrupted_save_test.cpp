@@ -32,8 +32,6 @@ namespace fs = std::filesystem;
 using namespace playtest;
 using Bytes = std::vector<uint8_t>;
 
-constexpr char kProgressFile[] = "rms_progress.rms_r1.rms";
-constexpr char kOptionsFile[] = "rms_options.rms_r1.rms";
 
 #if defined(__x86_64__)
 // Whether the system call at this stop changes a file: an open for writing, a write to a file
@@ -83,35 +81,6 @@ class InterruptedSaveTest : public GameFixture {
   void writeFile(const std::string& name, const Bytes& bytes) const {
     std::ofstream(m_folder + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-  }
-
-  // Plays plan on the game (the saves happen at the ends of its rounds); false when the bot did
-  // not finish it.
-  bool playPlan(const std::vector<LevelRef>& plan) {
-    BotSettings settings;
-    settings.seed = 5;
-    ScriptedDesktop desktop;
-    PlayerBot bot(desktop, plan, settings);
-    testing::internal::CaptureStdout();
-    play(desktop, bot);
-    testing::internal::GetCapturedStdout();
-    return bot.finished() && !bot.outcomes().empty() && bot.outcomes()[0].won;
-  }
-  // Runs the game to the main menu and answers the progress it loaded, as the record's bytes.
-  Bytes progressSeen(std::string* log = nullptr) {
-    Bytes seen;
-    BotSettings settings;
-    settings.atMainMenu = [&](size_t) {
-      ByteArray* a = cGameProgress::buildProgressRecord();
-      seen = a ? Bytes((const uint8_t*)a->data(), (const uint8_t*)a->data() + a->m_length) : Bytes{};
-    };
-    ScriptedDesktop desktop;
-    PlayerBot bot(desktop, {}, settings);
-    testing::internal::CaptureStdout();
-    play(desktop, bot);
-    const std::string out = testing::internal::GetCapturedStdout();
-    if (log) *log = out;
-    return seen;
   }
 
   // Plays plan in a child process traced system call by system call; kills it at the

@@ -237,6 +237,8 @@ void PlayerBot::onBoxFrame() {
   m_clockMs += s->s_frameMs;
   if (m_settings.everyFrame) m_settings.everyFrame(s->s_gameState);
   if (m_done || now() < m_waitUntil) return;
+  // A box that is closing has taken its answer: a key tapped now would reach the screen under it.
+  if (s->s_pendingTransition == TRANSITION_CLOSE_BOX) return;
   jint wanted = 1;
   if (s->s_msgTextId == kTextContinue) {
     // Another round of the same level only after a lost one, while attempts are left.

@@ -1,10 +1,12 @@
 // The road from a fresh start into the first level, played on the real host headless with the
 // bundled content: the main menu, the character choice, the world map and the level map by keys
 // alone, then by the pen alone; the level lost, then won, the next level opened on the map and
-// still open after the program is started again. The screens along the way are written to PNGs
-// in the working folder.
+// still open after the program is started again; and every world's level map, entered from the
+// world map with its first levels finished. The screens along the way are written to PNGs in
+// the working folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,10 @@ struct Driver {
   jint statusAfterWin[3] = {-9, -9, -9};
   jint selectedAfterWin = -9;     // the node the figure stands on then
   std::vector<std::pair<jint, std::string>> shots;  // (state, png) written once
+  // Looking at one world's level map: levels 1 to 3 finished, the figure on node 3.
+  jint lookWorld = -1;
+  bool lookFired = false;         // the world map's select key is on its way
+  double mapMean[3] = {0, 0, 0};  // the map's mean colour above the play button
 };
 
 Driver* g_driver = nullptr;
@@ -115,6 +121,18 @@ void drive(jint state) {
       // The hints option off: the world's hint boxes are skipped (they are the world map's own
       // tests' business); at rest the island the figure stands on is chosen.
       s->s_optionFlag = 0;
+      if (d.lookWorld >= 0 && n > 10 && n % 30 == 0 && s->s_worldMapMarkerState == WORLDMAP_AT_REST &&
+          !s->s_popupOpen) {
+        // Every world open and the looked-at one's first levels finished; the load the select
+        // key starts is turned to that world (see recording).
+        s->s_highestWorld = 7;
+        (*s->s_worldProgress)[d.lookWorld] = 3;
+        IntArray* row = cGame::levelStatusRow(d.lookWorld);
+        for (jint k = 1; k < row->m_length; ++k) (*row)[k] = k <= 3 ? 2 : (k == 4 ? -1 : -2);
+        key(kFire);
+        d.lookFired = true;
+        break;
+      }
       if (n > 10 && n % 30 == 0 && s->s_worldMapMarkerState == WORLDMAP_AT_REST && !s->s_popupOpen) {
         snapshot(state, keys ? "map_road_world_map.png" : "map_road_world_map_pen.png");
         keys ? key(kFire) : tap(320, 590);
@@ -122,6 +140,24 @@ void drive(jint state) {
       break;
     case STATE_LEVEL_MAP:
       if (n == 1) ++d.levelMapEntries;
+      if (d.lookWorld >= 0) {
+        if (s->s_mapCursorMove != MAP_AT_REST || n < 30 || d.done) break;
+        snapshot(state, "level_map_world_" + std::to_string(d.lookWorld) + ".png");
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        for (int y = 100; y < 640; y += 4) {
+          for (int x = 0; x < 480; x += 4, ++count) {
+            const uint16_t p = g_desktop->pixel(x, y);
+            sum[0] += (p >> 11) * 255.0 / 31;
+            sum[1] += (p >> 5 & 63) * 255.0 / 63;
+            sum[2] += (p & 31) * 255.0 / 31;
+          }
+        }
+        for (int c = 0; c < 3; ++c) d.mapMean[c] = sum[c] / count;
+        d.done = true;
+        g_desktop->quitAtFrame(now() + 2);
+        break;
+      }
       if (s->s_mapCursorMove != MAP_AT_REST || n < 10 || n % 20 != 0) break;
       if (d.visitHub && !d.hubSeen) {
         // Back along the path to node 0, the way to the hub.
@@ -194,6 +230,10 @@ void recording(jint msg) {
   if (State == STATE_PLAY && msg == MSG_LEAVE) {
     if (getStatics()->s_roundWon) ++g_driver->roundsWon;
     else ++g_driver->roundsLost;
+  }
+  if (State == STATE_LOADING && msg == MSG_ENTER && g_driver->lookFired) {
+    getStatics()->s_worldIndex = g_driver->lookWorld;
+    g_driver->lookFired = false;
   }
   if (g_real[State]) g_real[State](msg);
   if (msg == MSG_UPDATE) drive(State);
@@ -311,4 +351,22 @@ TEST_F(MapRoadTest, ThePenAloneLeadsIntoTheFirstLevelAndWinsIt) {
   EXPECT_TRUE(contains(driver.entered, STATE_LEVEL_MAP_MENU));
   ASSERT_TRUE(driver.done);
   EXPECT_EQ(driver.statusAfterWin[1], -1);
+}
+
+TEST_F(MapRoadTest, EachWorldShowsALevelMapOfItsOwn) {
+  Driver looks[8];
+  for (jint w = 0; w < 8; ++w) {
+    looks[w].lookWorld = w;
+    HostRun r = play(looks[w], 4000);
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(looks[w].done) << "world " << w << "'s level map was not reached";
+  }
+  // The maps' colours differ world from world: no two show one picture in one palette.
+  for (int a = 0; a < 8; ++a) {
+    for (int b = 0; b < a; ++b) {
+      double gap = 0;
+      for (int c = 0; c < 3; ++c) gap += std::abs(looks[a].mapMean[c] - looks[b].mapMean[c]);
+      EXPECT_GT(gap, 20) << "worlds " << b << " and " << a << " look alike";
+    }
+  }
 }

@@ -106,6 +106,11 @@ static jint desktopSymbol(int sdlKey, unsigned sdlMod) {
     default: break;
   }
   if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return sdlKey;
+  // The letters (SDL gives them in lower case whatever the Shift), Backspace and '/' pass on as
+  // the phone's keyboard sends them; the game reads none of them.
+  if ((sdlKey >= SDLK_a && sdlKey <= SDLK_z) || sdlKey == SDLK_BACKSPACE || sdlKey == SDLK_SLASH) {
+    return sdlKey;
+  }
   // Keypad 2 and 8 are the phone's down and up keys.
   if (sdlKey >= SDLK_KP0 && sdlKey <= SDLK_KP9) return remapPhoneSymbol(sdlKey);
   return 0;

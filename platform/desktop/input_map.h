@@ -2,11 +2,15 @@
 //
 // A desktop key goes through two tables. The desktop table picks the keys the game is played
 // with (arrows, Enter and Space to fire, F1/F2 and Escape for the soft keys, the digits, '*' and
-// '#') and turns each into the key symbol the phone's keyboard would have sent; mapKeyCode then
-// turns that symbol into a MIDP key code, exactly as on the phone (so the PC keypad keeps the
-// phone's layout, 7-8-9 on the bottom row, and keypad 2 and 8 are down and up as on the phone).
-// A few function keys are the host's: the game sees them too (pressed, then released after the
-// host's action). Every other key is dropped, so no stray key minimises the window.
+// '#') and the phone keyboard's other keys (the letters a to z, Backspace and '/'), and turns
+// each into the key symbol the phone's keyboard would have sent; mapKeyCode then turns that
+// symbol into a MIDP key code, exactly as on the phone (so the PC keypad keeps the phone's
+// layout, 7-8-9 on the bottom row, keypad 2 and 8 are down and up as on the phone, the letters
+// are 2001..2026 and Backspace 2027). A few function keys are the host's: the game sees them
+// too (pressed, then released after the host's action). On the desktop the host's actions are
+// on the function keys only: 'w', 'y' and '/' are plain keys here, not the volume or the
+// taskbar, so typing never changes the volume or minimises the window. Every other key is
+// dropped.
 #pragma once
 
 #include <cstdint>

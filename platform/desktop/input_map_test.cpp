@@ -110,14 +110,22 @@ TEST(DesktopKeys, DesktopTableGivesGameAndHostKeys) {
       {SDLK_F6, KMOD_NONE, 287, HostKey::VolumeUp},
       {SDLK_F7, KMOD_NONE, 288, HostKey::VolumeDown},
       {SDLK_F11, KMOD_NONE, 292, HostKey::FullScreen},
-      // Dropped: letters, unknown keys, modifiers, other function keys.
-      {'a', KMOD_NONE, 0, HostKey::None},
+      // The letters and Backspace with the phone's codes, in either case; 'w', 'y' and '/'
+      // are plain keys, not the volume or the taskbar.
+      {SDLK_a, KMOD_NONE, 2001, HostKey::None},
+      {SDLK_q, KMOD_LSHIFT, 2017, HostKey::None},
+      {SDLK_w, KMOD_NONE, 2023, HostKey::None},
+      {SDLK_y, KMOD_NONE, 2025, HostKey::None},
+      {SDLK_z, KMOD_CAPS, 2026, HostKey::None},
+      {SDLK_BACKSPACE, KMOD_NONE, 2027, HostKey::None},
+      {SDLK_SLASH, KMOD_NONE, '/', HostKey::None},
+      // Dropped: unknown keys, modifiers, other function keys, other marks.
       {SDLK_UNKNOWN, KMOD_NONE, 0, HostKey::None},
       {SDLK_LSHIFT, KMOD_NONE, 0, HostKey::None},
       {SDLK_RSUPER, KMOD_NONE, 0, HostKey::None},
-      {SDLK_SLASH, KMOD_NONE, 0, HostKey::None},
       {SDLK_F5, KMOD_NONE, 0, HostKey::None},
-      {SDLK_BACKSPACE, KMOD_NONE, 0, HostKey::None},
+      {SDLK_MINUS, KMOD_NONE, 0, HostKey::None},
+      {SDLK_DELETE, KMOD_NONE, 0, HostKey::None},
   };
   for (const Case& c : cases) {
     const DesktopKey key = translateDesktopKey(c.sdlKey, c.mod);
@@ -146,8 +154,8 @@ TEST(DesktopKeys, ReleaseSendsTheCodeOfThePress) {
   EXPECT_EQ(e.type, DesktopEventType::KeyUp);
   EXPECT_EQ(e.hostKey, HostKey::FullScreen);
   EXPECT_EQ(e.keyCode, 292);
-  EXPECT_FALSE(keys.translate(true, 'q', KMOD_NONE, e));
-  EXPECT_FALSE(keys.translate(false, 'q', KMOD_NONE, e));
+  EXPECT_FALSE(keys.translate(true, SDLK_MINUS, KMOD_NONE, e));
+  EXPECT_FALSE(keys.translate(false, SDLK_MINUS, KMOD_NONE, e));
   EXPECT_FALSE(keys.translate(true, -1, KMOD_NONE, e));
   EXPECT_FALSE(keys.translate(true, 100000, KMOD_NONE, e));
 }

@@ -124,7 +124,8 @@ bool SdlDesktop::pollEvent(DesktopEvent& event) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // The button's state byte says press or release, whatever the event's type.
+        const bool down = e.button.state == SDL_PRESSED;
         if (!down && !m_penHeld) break;  // the press was not ours (made outside the window)
         m_penHeld = down;
         event = DesktopEvent::of(down ? DesktopEventType::PenDown : DesktopEventType::PenUp);

@@ -31,10 +31,15 @@ class SdlDesktopTest : public ::testing::Test {
     push(e);
   }
   static void pushButton(bool down, Uint8 button, Uint16 x, Uint16 y) {
+    pushButtonEvent(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP,
+                    down ? SDL_PRESSED : SDL_RELEASED, button, x, y);
+  }
+  // A button event whose type and state byte may disagree (SDL itself always makes them agree).
+  static void pushButtonEvent(Uint8 type, Uint8 state, Uint8 button, Uint16 x, Uint16 y) {
     SDL_Event e = {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.type = type;
     e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.state = state;
     e.button.x = x;
     e.button.y = y;
     push(e);
@@ -60,6 +65,21 @@ class SdlDesktopTest : public ::testing::Test {
     DesktopEvent e;
     while (desktop.pollEvent(e)) events.push_back(e);
     return events;
+  }
+
+  struct PenEvent {
+    DesktopEventType type;
+    jint x, y;
+  };
+  // Drains the queue and checks that it gave exactly these pen events.
+  void expectPenEvents(const std::vector<PenEvent>& expected) {
+    const std::vector<DesktopEvent> events = drain();
+    ASSERT_EQ(events.size(), expected.size());
+    for (size_t i = 0; i < events.size(); i++) {
+      EXPECT_EQ(events[i].type, expected[i].type) << "event " << i;
+      EXPECT_EQ(events[i].x, expected[i].x) << "event " << i;
+      EXPECT_EQ(events[i].y, expected[i].y) << "event " << i;
+    }
   }
 
   SdlDesktop desktop;
@@ -111,7 +131,9 @@ TEST_F(SdlDesktopTest, OpensTheWindowAndPresentsTheFrame) {
 TEST_F(SdlDesktopTest, KeysArriveAsMidpCodesAndHostKeys) {
   pushKey(true, SDLK_RETURN);
   pushKey(false, SDLK_RETURN);
-  pushKey(true, SDLK_q);  // not a game key: skipped
+  pushKey(true, SDLK_MINUS);  // not a game key: skipped
+  pushKey(true, SDLK_w);      // a letter, not the volume
+  pushKey(false, SDLK_BACKSPACE);
   pushKey(true, SDLK_UP);
   pushKey(true, SDLK_3, KMOD_LSHIFT);
   pushKey(false, SDLK_3);
@@ -125,6 +147,8 @@ TEST_F(SdlDesktopTest, KeysArriveAsMidpCodesAndHostKeys) {
   const Expected expected[] = {
       {DesktopEventType::KeyDown, KEY_CODE_FIRE, HostKey::None},
       {DesktopEventType::KeyUp, KEY_CODE_FIRE, HostKey::None},
+      {DesktopEventType::KeyDown, 2023, HostKey::None},
+      {DesktopEventType::KeyUp, KEY_CODE_BACKSPACE, HostKey::None},
       {DesktopEventType::KeyDown, KEY_CODE_UP, HostKey::None},
       {DesktopEventType::KeyDown, '#', HostKey::None},
       {DesktopEventType::KeyUp, '#', HostKey::None},
@@ -149,23 +173,23 @@ TEST_F(SdlDesktopTest, LeftButtonIsThePen) {
   pushButton(false, SDL_BUTTON_RIGHT, 9, 9);
   pushButton(false, SDL_BUTTON_LEFT, 120, 220);
   pushMotion(0, 130, 230);  // after the release: nothing
-  const std::vector<DesktopEvent> events = drain();
-  struct Expected {
-    DesktopEventType type;
-    jint x, y;
-  };
-  const Expected expected[] = {
-      {DesktopEventType::PenDown, 100, 200},
-      {DesktopEventType::PenMove, 110, 210},
-      {DesktopEventType::PenMove, 479, 799},
-      {DesktopEventType::PenUp, 120, 220},
-  };
-  ASSERT_EQ(events.size(), std::size(expected));
-  for (size_t i = 0; i < events.size(); i++) {
-    EXPECT_EQ(events[i].type, expected[i].type) << "event " << i;
-    EXPECT_EQ(events[i].x, expected[i].x) << "event " << i;
-    EXPECT_EQ(events[i].y, expected[i].y) << "event " << i;
-  }
+  expectPenEvents({{DesktopEventType::PenDown, 100, 200},
+                   {DesktopEventType::PenMove, 110, 210},
+                   {DesktopEventType::PenMove, 479, 799},
+                   {DesktopEventType::PenUp, 120, 220}});
+}
+
+// The state byte decides between press and release, not the event's type.
+TEST_F(SdlDesktopTest, ButtonStateByteDecidesPressOrRelease) {
+  pushButtonEvent(SDL_MOUSEBUTTONUP, SDL_PRESSED, SDL_BUTTON_LEFT, 10, 20);
+  pushButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_RELEASED, SDL_BUTTON_LEFT, 30, 40);
+  pushButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_RELEASED, SDL_BUTTON_LEFT, 50, 60);  // no press held
+  pushButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_PRESSED, SDL_BUTTON_LEFT, 70, 80);
+  pushButtonEvent(SDL_MOUSEBUTTONUP, SDL_RELEASED, SDL_BUTTON_LEFT, 90, 100);
+  expectPenEvents({{DesktopEventType::PenDown, 10, 20},
+                   {DesktopEventType::PenUp, 30, 40},
+                   {DesktopEventType::PenDown, 70, 80},
+                   {DesktopEventType::PenUp, 90, 100}});
 }
 
 TEST_F(SdlDesktopTest, FocusExposeAndQuit) {

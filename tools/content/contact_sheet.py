@@ -16,7 +16,8 @@ import tomllib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from ctool import constants, readers, sheet  # noqa: E402
+from ctool.art import sheet  # noqa: E402
+from ctool.formats import constants, readers  # noqa: E402
 from ctool.build import MANIFEST  # noqa: E402
 from ctool.errors import ContentError  # noqa: E402
 

@@ -14,16 +14,24 @@
 
 #include "game/framework/cgame.h"
 #include "game/framework/game_midlet.h"
+#include "game/framework/progress.h"
 #include "game/framework/state_machine.h"
 #include "game/framework/static_init.h"
 #include "game/playtest/player_bot.h"
 #include "game/screens/screens.h"
 #include "game/sprites/game_sounds.h"
 #include "platform/testing/host_harness.h"
+#include "runtime/array.h"
 #include "runtime/log.h"
 #include "runtime/resources.h"
 
 namespace playtest {
+
+// The files of the saved progress and options in the program folder: the progress store's index
+// and record 1 of each store.
+inline constexpr char kProgressIndex[] = "rms_progress.rms";
+inline constexpr char kProgressFile[] = "rms_progress.rms_r1.rms";
+inline constexpr char kOptionsFile[] = "rms_options.rms_r1.rms";
 
 // The levels of each world in the bundled content.
 inline constexpr jint kLevelsPerWorld[kWorldCount] = {13, 13, 13, 13, 13, 13, 13, 13, 10, 10, 10, 1};
@@ -105,6 +113,38 @@ class GameFixture : public ::testing::Test {
   static std::vector<std::string>& contentFaults() {
     static std::vector<std::string> faults;
     return faults;
+  }
+
+  // Runs the game to the main menu and answers the progress it loaded, as the record's bytes;
+  // the run's log in *log.
+  std::vector<uint8_t> progressSeen(std::string* log = nullptr) {
+    std::vector<uint8_t> seen;
+    BotSettings settings;
+    settings.atMainMenu = [&](size_t) {
+      ByteArray* a = cGameProgress::buildProgressRecord();
+      seen = a ? std::vector<uint8_t>((const uint8_t*)a->data(), (const uint8_t*)a->data() + a->m_length)
+               : std::vector<uint8_t>{};
+    };
+    ScriptedDesktop desktop;
+    PlayerBot bot(desktop, {}, settings);
+    testing::internal::CaptureStdout();
+    play(desktop, bot);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (log) *log = out;
+    return seen;
+  }
+  // Plays plan on the game (the saves happen at the ends of its rounds); false when the bot did
+  // not finish it or did not win its first level. The run's log in *log.
+  bool playPlan(const std::vector<LevelRef>& plan, std::string* log = nullptr) {
+    BotSettings settings;
+    settings.seed = 5;
+    ScriptedDesktop desktop;
+    PlayerBot bot(desktop, plan, settings);
+    testing::internal::CaptureStdout();
+    play(desktop, bot);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (log) *log = out;
+    return bot.finished() && !bot.outcomes().empty() && bot.outcomes()[0].won;
   }
 
   std::string m_folder;

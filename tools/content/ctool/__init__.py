@@ -1,1 +1,1 @@
-"""Writers, readers and checks of the content tool that builds data.bar."""
+"""The content tool that builds data.bar: the build on top, then sources/, checks/, art/ and formats/."""

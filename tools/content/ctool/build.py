@@ -5,7 +5,7 @@ The manifest (archive.toml in the content folder) names the sources:
     constants = "constants.txt"      string-constant table -> constants.bin
     descriptor = "app.jad"           application properties -> app.jad
     part_suffix_constant = 301       part k of pack N is named N + this constant + k
-    levels = "levels/levels.toml"    the level packs #0..#11 and the boss table (ctool/levels.py)
+    levels = "levels/levels.toml"    the level packs #0..#11 and the boss table (ctool/sources/levels.py)
 
     [[pack]]
     name = 268                       the string constant that names the pack (a quoted name
@@ -23,18 +23,18 @@ The manifest (archive.toml in the content folder) names the sources:
                                      sprite = "<table>", the table of that name painted by a
                                      recipe of bunch_art.py
     gamedata = "game_data.toml"      table = "<name>": the entries of one game-data table
-                                     (ctool/game_data.py); levels = "levels/levels.toml" checks
+                                     (ctool/sources/game_data.py); levels = "levels/levels.toml" checks
                                      the tutorials against the tutorial levels
     scenery = "level_effects.toml"   part = "effects", "glimmer", "scenery" or "unique", or
-                                     screen = "menu_backdrop" / "world_map" (ctool/scenery.py);
+                                     screen = "menu_backdrop" / "world_map" (ctool/art/scenery.py);
                                      themes = "themes.toml" checks every listed theme has effects
-    artwork = "sprites/x.toml"       sprite = "<name>": one painted sprite (ctool/artwork.py)
+    artwork = "sprites/x.toml"       sprite = "<name>": one painted sprite (ctool/art/artwork.py)
     screens = "screens/x.toml"       one painted screen sprite: sprite = its table's name
-    maps = "screens/maps.toml"       one painted map sprite: sprite = its name (ctool/map_art.py)
+    maps = "screens/maps.toml"       one painted map sprite: sprite = its name (ctool/art/map_art.py)
     pages = "screens/x.toml"         one sprite of the paged screens, grids and camp
-                                     (ctool/page_art.py): sprite = its table's name
+                                     (ctool/art/page_art.py): sprite = its table's name
     hud = "sprites/x.toml"           part = "frame", "dead_line" or "results_banner": the HUD's
-                                     sprites and the results background (ctool/hud_art.py)
+                                     sprites and the results background (ctool/art/hud_art.py)
     empty = true                     an empty entry
     blank_sprite = true              a sprite holding nothing: for a sprite slot the game loads
                                      but no screen draws from
@@ -47,16 +47,13 @@ import tomllib
 
 from PIL import Image
 
-from . import (archive, constants, descriptor, drawn_entry, font, images, levels, pack, png,
-               readers, requirements, screen_art, sounds, sprite, textpack, typed_array)
-from . import effects
-from . import game_data, scenery
-from . import artwork
-from . import layouts
-from . import map_art
-from . import page_art
-from . import hud_art
+from . import drawn_entry, screen_sprites
+from .art import artwork, effects, font, hud_art, images, map_art, page_art, scenery
+from .checks import requirements
 from .errors import ContentError
+from .formats import (archive, constants, descriptor, pack, png, readers, sprite, textpack,
+                      typed_array)
+from .sources import game_data, layouts, levels, sounds
 
 MANIFEST = "archive.toml"
 
@@ -176,7 +173,7 @@ def _pack_entries(src, definition, what):
         built = layouts.build_layouts(src.toml(definition["layouts"], what), definition["layouts"])
         return [(pack.Entry(data, compress), check) for data, check in built]
     if kind == "screens":
-        data, check = screen_art.build_screen_sprite(src.toml(definition["screens"], what),
+        data, check = screen_sprites.build_screen_sprite(src.toml(definition["screens"], what),
                                                      definition.get("sprite"), what)
         return [(pack.Entry(data, compress), check)]
     if kind == "maps":

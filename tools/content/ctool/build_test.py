@@ -1,10 +1,13 @@
+import concurrent.futures
 import os
 import shutil
 import tempfile
 import unittest
 
-from ctool import build, readers, requirements, wav
-from ctool.errors import ContentError
+from . import build
+from .checks import requirements
+from .errors import ContentError
+from .formats import readers, wav
 
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))
 
@@ -14,8 +17,27 @@ QUICK_SOUNDS = "".join(
     [f'[[effect]]\nid = {i}\n[[effect.part]]\nlength = 0.01\n' for i in range(13, 38)])
 
 
+# The rejection cases build at most this many copies of the sources at once.
+PARALLEL_BUILDS = 4
+
+
 def _drop_line(text, start):
     return "".join(line for line in text.splitlines(True) if not line.startswith(start))
+
+
+def _build_changed(content, name, text):
+    """The message of the ContentError that building a copy of content with the source name
+    replaced by text raises, or None if it builds."""
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, "content")
+        shutil.copytree(content, copy)
+        with open(os.path.join(copy, name), "w", encoding="utf-8") as f:
+            f.write(text)
+        try:
+            build.build(copy)
+        except ContentError as err:
+            return str(err)
+    return None
 
 
 class BundledContentTest(unittest.TestCase):
@@ -94,24 +116,29 @@ class ValidatorTest(unittest.TestCase):
             ("app.jad", lambda t: t.replace("MIDlet-Version", "Version"), "MIDlet-Version"),
             ("texts.txt", lambda t: _drop_line(t, "38 "), "text 38"),
             ("texts.txt", lambda t: t + '761 "again"\n', "key 761 already given"),
-            ("texts.txt", lambda t: t + '900 "late"\n', "not below the count 762"),
+            ("texts.txt", lambda t: t + '900 "late"\n', "not below the count 763"),
             ("texts.txt", lambda t: t.replace('"Yes"', '"Yes \\\\"'), "text 6"),
             ("sounds.toml", lambda t: t.replace("id = 37", "id = 38"), "no definition for sound 37"),
             ("sounds.toml", lambda t: t.replace("length = 0.01\n", "start = 9.0\nlength = 3.0\n", 1),
              "more than 524288"),
             ("images/backdrop.toml", lambda t: t.replace("height = 800", "height = 640"), "480x800"),
             ("images/backdrop.toml", lambda t: t.replace('"#0e2255"', '"#ff00ff"'), "transparent"),
-            ("archive.toml", lambda t: t.replace("count = 762", "count = 700"), "not below the count 700"),
+            ("archive.toml", lambda t: t.replace("count = 763", "count = 700"), "not below the count 700"),
         ]
-        for name, change, message in cases:
-            original = self._read(name)
-            with self.subTest(name=name, message=message):
+        # Each case builds its own copy of the sources, several at a time.
+        with concurrent.futures.ProcessPoolExecutor(PARALLEL_BUILDS) as pool:
+            runs = []
+            for name, change, message in cases:
+                original = self._read(name)
                 changed = change(original)
-                self.assertNotEqual(changed, original)
-                self._write(name, changed)
-                with self.assertRaisesRegex(ContentError, message):
-                    build.build(self.content)
-            self._write(name, original)
+                runs.append((name, message, changed != original,
+                             pool.submit(_build_changed, self.content, name, changed)))
+            for name, message, differs, run in runs:
+                with self.subTest(name=name, message=message):
+                    self.assertTrue(differs)
+                    error = run.result()
+                    self.assertIsNotNone(error, "the build accepted it")
+                    self.assertRegex(error, message)
 
 
 if __name__ == "__main__":

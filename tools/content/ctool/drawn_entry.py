@@ -2,8 +2,9 @@
 table of a source picked by name): drawn, encoded, read back with the game's rules and compared
 with what was drawn."""
 
-from . import board_art, bunch_art, sprite
+from .art import board_art, bunch_art
 from .errors import ContentError
+from .formats import sprite
 
 
 def build_entry(defn, what, table=None):

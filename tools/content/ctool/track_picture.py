@@ -16,7 +16,7 @@ import tomllib
 
 from PIL import Image, ImageDraw
 
-from . import level_text, levels
+from .sources import level_text, levels
 
 UNIT = levels.TRACK_UNIT
 COLOURS = [(229, 50, 61), (47, 99, 224), (53, 180, 74), (245, 200, 30), (154, 69, 212),

@@ -2,7 +2,7 @@ import math
 import unittest
 from types import SimpleNamespace
 
-from ctool import track_picture as tp
+from . import track_picture as tp
 
 
 class TrackPictureTest(unittest.TestCase):

@@ -1,0 +1,1 @@
+"""The painters of the art: the painting kits and one painter per sprite family."""

@@ -1,0 +1,1 @@
+"""What the game's code needs of the finished archive."""
