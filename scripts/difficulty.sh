@@ -51,7 +51,7 @@ import sys
 import tomllib
 
 sys.path.insert(0, os.path.join("tools", "content"))
-from ctool import level_text  # noqa: E402
+from ctool.sources import level_text  # noqa: E402
 
 rounds_file, one_shot_file, rounds, aim = sys.argv[1:5]
 levels_toml = tomllib.load(open(os.path.join("content", "levels", "levels.toml"), "rb"))
