@@ -11,6 +11,7 @@
 #include "game/framework/pack_reader.h"
 #include "game/framework/text_pack.h"
 #include "game/framework/typed_array.h"
+#include "game/levels/level_checks.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_rules.h"
 #include "game/play/testing/bundled_round_fixture.h"
@@ -115,21 +116,24 @@ TEST_F(LevelTypesPlayTest, DescendingFieldIsPaintedOnItsLine) {
   EXPECT_NE(at(420, line), sky);
 }
 
-// World 7's "New Rows": rows come every few shots and the rule wins the round when the countdown
-// of 98 s runs out; shots of absent colours fill the field down to the dead line first.
+// World 9's "Amethyst": rows come every few shots and the rule wins the round when the level's
+// countdown (its parameter 3) runs out; shots of absent colours fill the field down to the dead
+// line first.
 TEST_F(LevelTypesPlayTest, RowsLevelIsWonByItsRuleAndLost) {
-  loadLevel(7, 2);
+  loadLevel(9, 5);
   ASSERT_EQ(st()->s_levelType, kLevelTypeStages);
   ASSERT_TRUE(playTo(PHASE_PLAY));
   EXPECT_EQ(st()->s_type2RowsMade, 3);
+  const jint countdown = levelread::get(st()->s_levelParams, 3);
+  ASSERT_GT(countdown, 0);
   watchRoundEnd();
   int frames = 0;
-  for (; frames < 2600 && !roundOver(); ++frames) frame();
-  EXPECT_GT(frames * 40, 98000);
+  for (; frames < countdown / 40 + 100 && !roundOver(); ++frames) frame();
+  EXPECT_GT(frames * 40, countdown);
   expectRoundEnd(true);
 
   runTarget(LOAD_LEAVE_LEVEL);
-  loadLevel(7, 2);
+  loadLevel(9, 5);
   ASSERT_TRUE(playTo(PHASE_PLAY));
   watchRoundEnd();
   const jint rows = st()->s_type2RowsMade;

@@ -2,7 +2,9 @@
 // statistics and extra-level grid, played on the real host, headless, by taps and keys; and the
 // options flag changed in one run of the program and read back by the next.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -120,10 +122,21 @@ TEST_F(SideScreensRoadTest, EachRoadFromTheMenusEntersItsScreen) {
 }
 
 TEST_F(SideScreensRoadTest, TheOptionFlagIsReadBackAfterARestart) {
+  // Both runs play in a program folder of their own, so that no other test's saved options,
+  // written beside the shared data.bar meanwhile, come between the save and the read.
+  std::string folder = (std::filesystem::temp_directory_path() / "zt-options-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  folder += "/";
+  std::filesystem::copy_file("data.bar", folder + "data.bar");
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() { std::filesystem::remove_all(path); }
+  } cleanup{folder};
   // First run: options, the hints item (the third row) toggled, back to the main menu.
   jint first = -1;
   {
     ScriptedDesktop desktop;
+    desktop.setProgramFolder(folder);
     toMainMenu(desktop);
     desktop.injectPenTap(kMenu, kMenu + 2, 240, kRowY[2]);
     desktop.injectPenTap(kMenu + 60, kMenu + 62, 240, kRowY[2]);
@@ -141,6 +154,7 @@ TEST_F(SideScreensRoadTest, TheOptionFlagIsReadBackAfterARestart) {
   g_flagAtTitle = -1;
   {
     ScriptedDesktop desktop;
+    desktop.setProgramFolder(folder);
     toMainMenu(desktop);
     desktop.injectPenTap(kMenu, kMenu + 2, 240, kRowY[2]);
     HostRun r = runHost(desktop, newGameMIDlet, kMenu + 60, "side_road_options_again.png");
