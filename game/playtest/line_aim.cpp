@@ -292,9 +292,7 @@ bool PlayerBot::chooseLineShot(jint& outX, jint& outY) const {
     const jint px = (jint)std::lround(s->s_shooterX + dx * r);
     const jint py = (jint)std::lround(baseY + dy * r);
     if (px < 0 || px >= kGameScreenWidth || py <= 0 || py >= baseY) continue;
-    jint back = 768 - cGameMath::atan1024(py - baseY, px - s->s_shooterX);
-    if (back > 512) back -= 1024;
-    if (back == steps) {
+    if (launcherStepsForPen(px, py) == steps) {
       outX = px;
       outY = py;
       return true;

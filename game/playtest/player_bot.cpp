@@ -661,6 +661,14 @@ void PlayerBot::finishLevel() {
 
 // ---- the aim ----
 
+jint PlayerBot::launcherStepsForPen(jint x, jint y) {
+  StaticClass* s = getStatics();
+  const jint baseY = s->s_shooterY - LAUNCHER_BUBBLE_RISE;
+  jint steps = 768 - cGameMath::atan1024(y - baseY, x - s->s_shooterX);
+  if (steps > 512) steps -= 1024;
+  return steps;
+}
+
 void PlayerBot::missAim(jint& x, jint& y) {
   const double spread = m_settings.aimErrorDegrees;
   if (spread <= 0) return;
@@ -673,8 +681,7 @@ void PlayerBot::missAim(jint& x, jint& y) {
   degrees = std::max(-3 * spread, std::min(3 * spread, degrees));
   // The launcher's angle for the pen point, in steps of 1024 a turn (positive to the left).
   const jint baseY = s->s_shooterY - LAUNCHER_BUBBLE_RISE;
-  jint steps = 768 - cGameMath::atan1024(y - baseY, x - s->s_shooterX);
-  if (steps > 512) steps -= 1024;
+  const jint steps = launcherStepsForPen(x, y);
   // The launcher turns no further than its limit, and neither does the pen point.
   const double limit = s->s_aimLimit / 65536.0;
   const double turnedSteps = std::max(-limit, std::min(limit, steps + degrees * 1024.0 / 360.0));
@@ -720,8 +727,7 @@ bool PlayerBot::chooseShot(jint& outX, jint& outY, bool toLose) const {
   bool found = false;
   for (auto [px, py] : points) {
     if (py <= 0 || py >= baseY) continue;
-    jint steps = 768 - cGameMath::atan1024(py - baseY, px - s->s_shooterX);
-    if (steps > 512) steps -= 1024;
+    jint steps = launcherStepsForPen(px, py);
     if (steps > limit) steps = limit;
     if (steps < -limit) steps = -limit;
     double dx = cGameMath::sin1024(steps + 512) / 65536.0;

@@ -117,6 +117,9 @@ class PlayerBot {
   // error (the settings' spread); (x, y) stay as they are when the bot aims exactly. Public for
   // the tests of the aim.
   void missAim(jint& x, jint& y);
+  // The launcher's angle that a tap at pen point (x, y) aims it at, in steps of 1024 a turn
+  // (positive to the left, 0 straight up), before the launcher's limit.
+  static jint launcherStepsForPen(jint x, jint y);
 
  private:
   uint32_t now() const;
