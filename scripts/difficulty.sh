@@ -6,12 +6,12 @@
 # gives per world and per level the share of rounds won, the median shots of a won round and the
 # levels won in one shot, and checks the curve the levels are tuned to.
 #
-#   bash scripts/difficulty.sh [rounds per level, default 5] [aim spread in degrees, default 4]
+#   bash scripts/difficulty.sh [rounds per level, default 10] [aim spread in degrees, default 4]
 #   DIFFICULTY_JOBS=n   worlds measured at once (default 2)
 #   DIFFICULTY_WORLDS="0 1 2"   measure only these worlds (the table then shows only them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-5}
+rounds=${1:-10}
 aim=${2:-4}
 jobs=${DIFFICULTY_JOBS:-2}
 worlds=${DIFFICULTY_WORLDS:-"0 1 2 3 4 5 6 7 8 9 10 11"}
