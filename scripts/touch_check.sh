@@ -36,6 +36,7 @@ pause_face=(465 760)
 #   box      1 when a message box's black panel stands over the playfield
 #   arrow_x  the mean x of the launcher arrow's gold pixels, arrow_n how many there are
 #   bubbles  the pixels of red, green or blue bubbles on the upper board
+#   clock    a signature of the light pixels of the HUD's clock (it changes as the clock runs)
 measure() {
   import -window root "$work/now.png"
   "$py" - "$work/now.png" <<'EOF'
@@ -58,14 +59,18 @@ for y in range(30, 285):
         if (r > 150 and g < 90 and b < 90) or (g > 120 and r < 120 and b < 120) or \
            (b > 150 and r < 90 and g < 140):
             bubbles += 1
-print(f"{bar:.2f} {box} {arrow_x:.1f} {len(xs)} {bubbles}")
+clock = sum(x * 37 + y for x in range(104, 182) for y in range(6, 34) if min(px[x, y]) > 200)
+print(f"{bar:.2f} {box} {arrow_x:.1f} {len(xs)} {bubbles} {clock}")
 EOF
 }
-now() { read -r bar box arrow_x arrow_n bubbles < <(measure); }
+now() { read -r bar box arrow_x arrow_n bubbles clock < <(measure); }
 in_play() { now; awk "BEGIN{exit !($bar >= 0.15 && $box == 0 && $arrow_n >= 40)}"; }
 # Enter, except in play with no message box up, where it would fire before the arrow shows.
 advance() { now; awk "BEGIN{exit !($bar >= 0.15 && $box == 0)}" || key Return; }
 paused() { now; awk "BEGIN{exit !($bar < 0.05)}"; }
+# The round has begun: its clock moves. Until then (the level's banner) the launcher is drawn
+# but does not fire yet.
+clock_runs() { now; local first=$clock; sleep 1.2; now; [ "$clock" != "$first" ]; }
 hold() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1; sleep "$3"; xdotool mouseup 1; }
 # Fails unless the awk condition on a and b holds.
 expect() { awk -v a="$2" -v b="$3" "BEGIN{exit !($4)}" || fail "$1 (before $2, after $3)"; }
@@ -78,7 +83,8 @@ reach_play() {
   # Enter through the sound question, the title, New game, the first character, the world map,
   # the level map's first level and the level's messages, until the launcher's arrow shows.
   drive_until 120 6 "reaching play in the first level" in_play advance
-  sleep 1.5
+  drive_until 20 100 "the round's clock starting" clock_runs true
+  sleep 0.5
 }
 
 reach_play 1
@@ -112,6 +118,17 @@ now
 expect "holding the right face did not turn the arrow right" "$before" "$arrow_x" 'b > a + 8'
 snap 4-turned-right
 echo "$check: the right face turns right (arrow at x $before, then $arrow_x)"
+
+# The arrow back near the middle, in short holds of the nearer face: a shot at the angle the
+# right face left can graze the board's top corner or pass it and fly off the top, leaving the
+# board as it was; one up the middle always meets the board.
+for _ in $(seq 40); do
+  awk "BEGIN{exit !($arrow_x > 246 || $arrow_x < 234)}" || break
+  if awk "BEGIN{exit !($arrow_x > 240)}"; then hold "${left_face[@]}" 0.1; else hold "${right_face[@]}" 0.1; fi
+  sleep 0.3
+  now
+done
+awk "BEGIN{exit !($arrow_x > 246 || $arrow_x < 234)}" && fail "the arrow does not come back to the middle (at x $arrow_x)"
 
 # A quick Enter tap fires: the board's bubbles change (the shot sticks, pops or drops them all).
 before=$bubbles
