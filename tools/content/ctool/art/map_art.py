@@ -15,7 +15,7 @@ import random
 
 from PIL import ImageDraw, ImageFilter
 
-from . import kit
+from . import kit, screen_art
 from ..errors import ContentError
 from ..formats import sprite
 from .kit import SCALE
@@ -177,21 +177,8 @@ def map_marks(d, what):
     if len(kinds) != KINDS:
         raise ContentError(f"{what}: needs {KINDS} node colours")
     # The loading marker, as the splash's marker.
-    marker = kit.rgb(d["marker"], what)
-    marker_frames = []
-    msize = 40
-    for k in range(8):
-        img = kit.canvas(msize, msize)
-        c = msize * SCALE / 2
-        kit.ball(img, c, c, 15 * SCALE, marker)
-        a = k * math.pi / 4
-        dr = ImageDraw.Draw(img)
-        for j in range(3):
-            t = a - j * 0.5
-            sx, sy = c + math.cos(t) * 17 * SCALE, c + math.sin(t) * 17 * SCALE
-            rr = (4 - j) * SCALE
-            dr.ellipse((sx - rr, sy - rr, sx + rr, sy + rr), fill=(255, 255, 255, 230 - 60 * j))
-        marker_frames.append(b.picture(kit.down(img), -msize // 2, -msize // 2))
+    at = -screen_art.MARKER_SIZE // 2
+    marker_frames = [b.picture(img, at, at) for img in screen_art.marker_pictures(kit.rgb(d["marker"], what))]
     # Fixed frames: plates and dots.
     locked = kit.rgb(d["plate_locked"], what)
     done = kit.rgb(d["plate_done"], what)

@@ -186,16 +186,16 @@ def loading(d, what):
     return b.build()
 
 
-def shared_marker(d, what):
-    """Sprite slot 9: the loading marker (animation 28) for now; the animations before it show
-    the marker until the screens that own them give them their pictures."""
-    b = kit.Builder(what)
-    size = 40
-    colour = kit.rgb(d["marker"], what)
-    frames = []
+MARKER_SIZE = 40
+
+
+def marker_pictures(colour):
+    """The eight turns of the loading marker (final size, MARKER_SIZE square, drawn centred on
+    its origin): a shaded ball of colour with three white dots chasing round its rim."""
+    pictures = []
     for k in range(8):
-        img = kit.canvas(size, size)
-        c = size * SCALE / 2
+        img = kit.canvas(MARKER_SIZE, MARKER_SIZE)
+        c = MARKER_SIZE * SCALE / 2
         kit.ball(img, c, c, 15 * SCALE, colour)
         a = k * math.pi / 4
         dr = ImageDraw.Draw(img)
@@ -204,7 +204,16 @@ def shared_marker(d, what):
             sx, sy = c + math.cos(t) * 17 * SCALE, c + math.sin(t) * 17 * SCALE
             rr = (4 - j) * SCALE
             dr.ellipse((sx - rr, sy - rr, sx + rr, sy + rr), fill=(255, 255, 255, 230 - 60 * j))
-        frames.append(b.frame(b.picture(kit.down(img), -size // 2, -size // 2)))
+        pictures.append(kit.down(img))
+    return pictures
+
+
+def shared_marker(d, what):
+    """Sprite slot 9: the loading marker (animation 28) for now; the animations before it show
+    the marker until the screens that own them give them their pictures."""
+    b = kit.Builder(what)
+    at = -MARKER_SIZE // 2
+    frames = [b.frame(b.picture(img, at, at)) for img in marker_pictures(kit.rgb(d["marker"], what))]
     for _ in range(28):
         b.anim([(frames[0], 1)])
     b.anim([(f, 2) for f in frames])
