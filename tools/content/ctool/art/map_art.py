@@ -407,17 +407,25 @@ def _stream(w, h, seed, wide, amp=0.33, y_mid=0.5):
     return pts
 
 
-def _glow(img, draw, blur):
-    """Paints what draw paints on a layer of its own, blurred by blur px, with it sharp on top."""
+def _drawn_part(size, mode, draw, blur):
+    """(picture, box) of what draw paints on a clear layer of size in mode, cut to what it
+    covers with room for a blur of blur px round it; (None, None) when it paints nothing."""
     from PIL import Image
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    layer = Image.new(mode, size, 0)
     draw(ImageDraw.Draw(layer))
     box = layer.getbbox()
     if not box:
-        return
+        return None, None
     m = int(blur * 3)
-    box = (max(0, box[0] - m), max(0, box[1] - m), min(img.width, box[2] + m), min(img.height, box[3] + m))
-    part = layer.crop(box)
+    box = (max(0, box[0] - m), max(0, box[1] - m), min(size[0], box[2] + m), min(size[1], box[3] + m))
+    return layer.crop(box), box
+
+
+def _glow(img, draw, blur):
+    """Paints what draw paints on a layer of its own, blurred by blur px, with it sharp on top."""
+    part, box = _drawn_part(img.size, "RGBA", draw, blur)
+    if part is None:
+        return
     soft = part.filter(ImageFilter.GaussianBlur(blur))
     img.paste(soft, box[:2], soft)
     img.paste(part, box[:2], part)
@@ -945,13 +953,141 @@ def choice_frame(d, what):
     return b.build()
 
 
+# The camp's bodies are shaded in bands of a few shades: smooth ramps on a picture this large
+# would take most of the palette and store at twice the size.
+_BANDS = 6
+
+
+def _ramp(n, stops, bands=_BANDS):
+    """n colours along stops, (position 0..1, rgb) pairs in order, in bands of one shade."""
+    out = []
+    for i in range(n):
+        v = min(bands - 1, int(i / max(1, n) * bands)) / (bands - 1)
+        for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
+            if v <= p1:
+                out.append(kit.mix(c0, c1, 0 if p1 == p0 else (v - p0) / (p1 - p0)))
+                break
+    return out
+
+
+def _texture(w, h, stops, across=False):
+    """A w x h picture graded through stops, left to right (across) or top to bottom."""
+    from PIL import Image
+    n = w if across else h
+    line = Image.new("RGBA", (n, 1))
+    line.putdata([c + (255,) for c in _ramp(n, stops)])
+    if across:
+        return line.resize((w, h), Image.NEAREST)
+    return line.transpose(Image.Transpose.ROTATE_270).transpose(Image.Transpose.FLIP_LEFT_RIGHT).resize((w, h), Image.NEAREST)
+
+
+def _lit(w, h, colour, light=1.3, dark=0.62):
+    """A w x h picture of colour lit from the top left: lighter there, darker toward the bottom
+    right, in diagonal bands."""
+    from PIL import Image
+    corners = Image.new("L", (2, 2))
+    corners.putdata([0, 128, 128, 255])
+    level = corners.resize((w, h), Image.BILINEAR).point(lambda v: min(_BANDS - 1, v * _BANDS // 256))
+    stops = [(0, kit.shade(colour, light)), (0.5, colour), (1, kit.shade(colour, dark))]
+    shades = _ramp(_BANDS, stops)
+    level.putpalette([c for rgb in shades for c in rgb])
+    return level.convert("RGBA")
+
+
+def _body(big, shape, box, tex, edge=None, width=2):
+    """Fills shape ("rect" with a corner radius, "ellipse" or a polygon's points; canvas units)
+    with the picture tex laid over box, and draws its darker edge."""
+    from PIL import Image
+    x0, y0, x1, y1 = (int(v) for v in box)
+    mask = Image.new("L", (x1 - x0, y1 - y0), 0)
+    md = ImageDraw.Draw(mask)
+    kind = shape[0]
+    if kind == "rect":
+        md.rounded_rectangle((0, 0, x1 - x0 - 1, y1 - y0 - 1), shape[1], fill=255)
+    elif kind == "ellipse":
+        md.ellipse((0, 0, x1 - x0 - 1, y1 - y0 - 1), fill=255)
+    else:
+        md.polygon([(x - x0, y - y0) for x, y in shape[1]], fill=255)
+    big.paste(tex.resize((x1 - x0, y1 - y0)) if tex.size != (x1 - x0, y1 - y0) else tex, (x0, y0), mask)
+    if edge:
+        dr = ImageDraw.Draw(big)
+        s = SCALE
+        if kind == "rect":
+            dr.rounded_rectangle((x0, y0, x1 - 1, y1 - 1), shape[1], outline=edge + (255,), width=width * s)
+        elif kind == "ellipse":
+            dr.ellipse((x0, y0, x1 - 1, y1 - 1), outline=edge + (255,), width=width * s)
+        else:
+            dr.polygon(shape[1], outline=edge + (255,), width=width * s)
+
+
+def _soft_shadow(big, draw, blur, strength=110):
+    """A soft dark shadow of what draw paints (with fill 255 on a grey layer, canvas units),
+    blurred by blur px, strength its darkest alpha."""
+    from PIL import Image
+    part, box = _drawn_part(big.size, "L", draw, blur)
+    if part is None:
+        return
+    alpha = part.filter(ImageFilter.GaussianBlur(blur)).point(lambda a: a * strength // 255)
+    shadow = Image.new("RGBA", alpha.size, (20, 10, 4, 0))
+    shadow.putalpha(alpha)
+    part = big.crop(box)
+    part.alpha_composite(shadow)
+    big.paste(part, box[:2])
+
+
+def _grain(big, box, wood, rnd, across=True, gap=9):
+    """Wood grain in box (canvas units): thin wavy lines a shade darker, along x when across."""
+    from PIL import Image
+    x0, y0, x1, y1 = (int(v) for v in box)
+    layer = Image.new("RGBA", (x1 - x0, y1 - y0), (0, 0, 0, 0))
+    dr = ImageDraw.Draw(layer)
+    s = SCALE
+    length, span = (x1 - x0, y1 - y0) if across else (y1 - y0, x1 - x0)
+    for k in range(int(gap * s * 0.6), span, int(gap * s)):
+        off = k + rnd.randrange(-2, 3) * s
+        phase, amp = rnd.random() * 6, rnd.uniform(0.6, 1.6) * s
+        pts = [(t, off + math.sin(t / (22.0 * s) + phase) * amp) for t in range(0, length + 4 * s, 4 * s)]
+        if not across:
+            pts = [(y, x) for x, y in pts]
+        dr.line(pts, fill=kit.shade(wood, 0.72) + (120,), width=s)
+    knot = (rnd.randrange(length), rnd.randrange(span))
+    if not across:
+        knot = knot[::-1]
+    dr.ellipse((knot[0] - 3 * s, knot[1] - 2 * s, knot[0] + 3 * s, knot[1] + 2 * s), outline=kit.shade(wood, 0.65) + (140,),
+               width=s)
+    part = big.crop((x0, y0, x1, y1))
+    keep = part.getchannel("A")
+    part.alpha_composite(layer)
+    part.putalpha(keep)
+    big.paste(part, (x0, y0))
+
+
+def _rim_light(big, box, radius, colour, width=2):
+    """A thin light line along the top and the left of a box (canvas units): its lit edge."""
+    from PIL import Image
+    s = SCALE
+    x0, y0, x1, y1 = box
+    layer = Image.new("RGBA", big.size, (0, 0, 0, 0))
+    dr = ImageDraw.Draw(layer)
+    inset = width * s + s
+    dr.arc((x0 + inset, y0 + inset, x0 + inset + 2 * radius, y0 + inset + 2 * radius), 180, 270,
+           fill=colour + (150,), width=width * s)
+    dr.line((x0 + inset + radius, y0 + inset, x1 - inset - radius, y0 + inset), fill=colour + (150,), width=width * s)
+    dr.line((x0 + inset, y0 + inset + radius, x0 + inset, y1 - inset - radius), fill=colour + (110,), width=width * s)
+    big.alpha_composite(layer)
+
+
 def hub(d, what):
     """Sprite slot 18: animation 0 the camp (480 x 800, origin at its top-left): a wardrobe of
     characters, a book stand, a chart board, a chest and a trophy shelf where the hub's five
-    spots are."""
+    spots are, each inside its spot's box. Lit from the top left: each body graded from light
+    to dark, with a lit edge, a darker rim, grain on the wood and a soft shadow on the wall or
+    the floor."""
     from PIL import Image
     b = kit.Builder(what)
     wall, floor = kit.rgb(d["wall"], what), kit.rgb(d["floor"], what)
+    accent = kit.rgb(d["accent"], what)
+    rnd = random.Random(18)
     img = Image.new("RGBA", (480, 800), wall + (255,))
     dr = ImageDraw.Draw(img)
     for y in range(0, 520, 8):
@@ -965,39 +1101,152 @@ def hub(d, what):
     bd = ImageDraw.Draw(big)
     s = SCALE
     wood = (150, 96, 52)
-    # Spot 0 (360, 230, 100, 220): the characters' wardrobe with a mirror.
-    bd.rounded_rectangle((362 * s, 232 * s, 458 * s, 448 * s), 10 * s, fill=wood + (255,), outline=kit.shade(wood, 0.5) + (255,),
-                         width=3 * s)
-    bd.ellipse((376 * s, 250 * s, 444 * s, 340 * s), fill=(190, 220, 240, 255), outline=(240, 210, 120, 255), width=4 * s)
-    kit.ball(big, 410 * s, 300 * s, 20 * s, kit.rgb(d["accent"], what))
-    # Spot 1 (0, 396, 116, 150): the book stand.
-    bd.rectangle((20 * s, 470 * s, 96 * s, 544 * s), fill=kit.shade(wood, 0.8) + (255,))
-    bd.polygon([(8 * s, 470 * s), (58 * s, 430 * s), (108 * s, 470 * s)], fill=(240, 236, 220, 255),
-               outline=(90, 60, 30, 255))
-    bd.line((58 * s, 432 * s, 58 * s, 470 * s), fill=(90, 60, 30, 255), width=2 * s)
-    # Spot 2 (76, 568, 118, 162): the chart board.
-    bd.rectangle((80 * s, 572 * s, 190 * s, 680 * s), fill=(240, 240, 232, 255), outline=kit.shade(wood, 0.6) + (255,),
-                 width=5 * s)
-    for i, hgt in enumerate((40, 70, 55, 90)):
-        bd.rectangle(((94 + 24 * i) * s, (670 - hgt) * s, (110 + 24 * i) * s, 670 * s),
-                     fill=(kit.rgb(d["accent"], what) if i % 2 else (80, 140, 220)) + (255,))
-    bd.line((100 * s, 680 * s, 90 * s, 728 * s), fill=kit.shade(wood, 0.6) + (255,), width=4 * s)
-    bd.line((170 * s, 680 * s, 180 * s, 728 * s), fill=kit.shade(wood, 0.6) + (255,), width=4 * s)
-    # Spot 3 (252, 598, 218, 92): the chest of collectibles.
-    bd.rounded_rectangle((262 * s, 620 * s, 460 * s, 688 * s), 8 * s, fill=kit.shade(wood, 1.1) + (255,),
-                         outline=kit.shade(wood, 0.4) + (255,), width=3 * s)
-    bd.rounded_rectangle((258 * s, 600 * s, 464 * s, 630 * s), 12 * s, fill=kit.shade(wood, 1.25) + (255,),
-                         outline=kit.shade(wood, 0.4) + (255,), width=3 * s)
-    bd.rectangle((350 * s, 616 * s, 372 * s, 640 * s), fill=(240, 200, 80, 255))
-    for i, c in enumerate(((230, 70, 60), (80, 200, 90), (70, 130, 230))):
-        kit.ball(big, (300 + 40 * i) * s, 600 * s, 10 * s, c)
-    # Spot 4 (196, 200, 116, 196): the trophy shelf.
-    bd.rectangle((198 * s, 380 * s, 310 * s, 392 * s), fill=wood + (255,))
+    dark_wood = kit.shade(wood, 0.45)
     gold = (240, 196, 60)
-    bd.polygon([(220 * s, 240 * s), (288 * s, 240 * s), (274 * s, 310 * s), (234 * s, 310 * s)], fill=gold + (255,),
-               outline=kit.shade(gold, 0.5) + (255,))
-    bd.rectangle((246 * s, 310 * s, 262 * s, 350 * s), fill=kit.shade(gold, 0.85) + (255,))
-    bd.rectangle((226 * s, 350 * s, 282 * s, 378 * s), fill=kit.shade(gold, 0.7) + (255,))
+    gold_ramp = [(0, kit.shade(gold, 0.7)), (0.28, kit.shade(gold, 1.3)), (0.45, gold), (1, kit.shade(gold, 0.5))]
+
+    def box(x0, y0, x1, y1):
+        return (x0 * s, y0 * s, x1 * s, y1 * s)
+
+    # Spot 0 (360, 230, 100, 220): the characters' wardrobe with a mirror.
+    _soft_shadow(big, lambda m: m.rounded_rectangle(box(370, 240, 456, 446), 10 * s, fill=255), 3 * s)
+    _body(big, ("rect", 8 * s), box(364, 240, 452, 444), _lit(88 * s, 204 * s, wood), dark_wood, 3)
+    _grain(big, box(368, 244, 448, 440), wood, rnd, across=False, gap=11)
+    _body(big, ("rect", 5 * s), box(361, 232, 455, 248), _texture(94 * s, 16 * s, [(0, kit.shade(wood, 1.4)), (1, kit.shade(wood, 0.75))]),
+          dark_wood, 2)
+    _body(big, ("rect", 3 * s), box(368, 438, 382, 448), _lit(14 * s, 10 * s, dark_wood, 1.6, 0.8))
+    _body(big, ("rect", 3 * s), box(434, 438, 448, 448), _lit(14 * s, 10 * s, dark_wood, 1.6, 0.8))
+    bd.line((408 * s, 250 * s, 408 * s, 436 * s), fill=dark_wood + (255,), width=2 * s)
+    for x0 in (372, 414):
+        px0, px1 = x0 * s, (x0 + 30) * s
+        bd.rounded_rectangle((px0, 352 * s, px1, 428 * s), 3 * s, outline=kit.shade(wood, 0.6) + (255,), width=2 * s)
+        bd.line((px0 + 2 * s, 428 * s - s, px1 - s, 428 * s - s), fill=kit.shade(wood, 1.35) + (255,), width=s)
+        bd.line((px1 - s, 354 * s, px1 - s, 428 * s - s), fill=kit.shade(wood, 1.25) + (255,), width=s)
+    for x in (402, 414):
+        kit.ball(big, x * s, 392 * s, 3.5 * s, gold)
+    _body(big, ("ellipse",), box(374, 252, 442, 344), _texture(68 * s, 92 * s, gold_ramp, across=True), kit.shade(gold, 0.45), 1)
+    glass = (170, 205, 232)
+    _body(big, ("ellipse",), box(380, 258, 436, 338), _lit(56 * s, 80 * s, glass, 1.3, 0.7), kit.shade(gold, 0.4), 1)
+    kit.ball(big, 408 * s, 302 * s, 19 * s, accent)
+    shine = Image.new("RGBA", big.size, (0, 0, 0, 0))
+    sd = ImageDraw.Draw(shine)
+    sd.polygon([(388 * s, 300 * s), (412 * s, 262 * s), (420 * s, 266 * s), (394 * s, 312 * s)], fill=(255, 255, 255, 110))
+    sd.polygon([(398 * s, 318 * s), (426 * s, 274 * s), (430 * s, 280 * s), (402 * s, 324 * s)], fill=(255, 255, 255, 70))
+    mask = Image.new("L", big.size, 0)
+    ImageDraw.Draw(mask).ellipse(box(381, 259, 435, 337), fill=255)
+    shine.putalpha(Image.composite(shine.getchannel("A"), mask, mask))
+    big.alpha_composite(shine)
+    _rim_light(big, box(364, 240, 452, 444), 6 * s, kit.shade(wood, 1.6))
+
+    # Spot 1 (0, 396, 116, 150): the book stand, an open book on a little cabinet.
+    _soft_shadow(big, lambda m: m.ellipse(box(12, 532, 110, 546), fill=255), 3 * s, 130)
+    _soft_shadow(big, lambda m: m.rectangle(box(26, 472, 102, 538), fill=255), 3 * s, 90)
+    _body(big, ("rect", 3 * s), box(20, 472, 96, 540), _lit(76 * s, 68 * s, wood), dark_wood, 2)
+    _grain(big, box(23, 476, 93, 536), wood, rnd, across=True, gap=8)
+    bd.rounded_rectangle(box(28, 484, 88, 530), 3 * s, outline=kit.shade(wood, 0.6) + (255,), width=2 * s)
+    bd.line((30 * s, 529 * s, 87 * s, 529 * s), fill=kit.shade(wood, 1.3) + (255,), width=s)
+    _body(big, ("rect", 2 * s), box(14, 464, 102, 474), _texture(88 * s, 10 * s, [(0, kit.shade(wood, 1.35)), (1, kit.shade(wood, 0.7))]),
+          dark_wood, 1)
+    paper = (244, 238, 220)
+    left = [(10 * s, 462 * s), (18 * s, 440 * s), (40 * s, 432 * s), (58 * s, 440 * s), (58 * s, 466 * s), (36 * s, 459 * s)]
+    right = [(58 * s, 440 * s), (76 * s, 432 * s), (98 * s, 440 * s), (106 * s, 462 * s), (80 * s, 459 * s), (58 * s, 466 * s)]
+    _soft_shadow(big, lambda m: m.polygon([(x + 3 * s, y + 3 * s) for x, y in left + right], fill=255), 2 * s, 90)
+    _body(big, ("poly", left), box(10, 432, 58, 466),
+          _texture(48 * s, 34 * s, [(0, kit.shade(paper, 1.05)), (0.8, paper), (1, kit.shade(paper, 0.8))], across=True),
+          kit.shade(paper, 0.5), 1)
+    _body(big, ("poly", right), box(58, 432, 106, 466),
+          _texture(48 * s, 34 * s, [(0, kit.shade(paper, 0.72)), (0.25, kit.shade(paper, 0.92)), (1, kit.shade(paper, 0.86))], across=True),
+          kit.shade(paper, 0.5), 1)
+    ink = (130, 120, 110, 255)
+    for k in range(4):
+        y = 444 + 5 * k
+        bd.line((22 * s, (y + 1) * s, 52 * s, (y + 3) * s), fill=ink, width=s)
+        bd.line((64 * s, (y + 3) * s, 94 * s, (y + 1) * s), fill=ink, width=s)
+    bd.polygon([(56 * s, 462 * s), (62 * s, 462 * s), (62 * s, 476 * s), (59 * s, 472 * s), (56 * s, 476 * s)],
+               fill=accent + (255,), outline=kit.shade(accent, 0.5) + (255,))
+
+    # Spot 2 (76, 568, 118, 162): the chart board on its easel.
+    _soft_shadow(big, lambda m: m.ellipse(box(84, 718, 190, 730), fill=255), 3 * s, 120)
+    _soft_shadow(big, lambda m: m.rectangle(box(86, 578, 192, 686), fill=255), 3 * s, 90)
+    leg = kit.shade(wood, 0.75)
+    for x0, x1 in ((100, 90), (170, 180)):
+        bd.line((x0 * s, 676 * s, x1 * s, 726 * s), fill=kit.shade(leg, 0.55) + (255,), width=6 * s)
+        bd.line((x0 * s - s, 676 * s, x1 * s - s, 726 * s), fill=leg + (255,), width=3 * s)
+    bd.line((135 * s, 680 * s, 136 * s, 716 * s), fill=kit.shade(leg, 0.5) + (255,), width=4 * s)
+    _body(big, ("rect", 4 * s), box(80, 572, 190, 682), _lit(110 * s, 110 * s, wood), dark_wood, 2)
+    _body(big, ("rect", 2 * s), box(87, 579, 183, 675), _lit(96 * s, 96 * s, (240, 240, 232), 1.06, 0.86),
+          kit.shade(wood, 0.5), 1)
+    bd.line((91 * s, 671 * s, 180 * s, 671 * s), fill=(120, 120, 130, 255), width=s)
+    for i, hgt in enumerate((40, 70, 55, 90)):
+        colour = accent if i % 2 else (80, 140, 220)
+        x0 = 94 + 22 * i
+        _soft_shadow(big, lambda m, x0=x0, hgt=hgt: m.rectangle(box(x0 + 3, 670 - hgt + 2, x0 + 19, 670), fill=255), s, 80)
+        _body(big, ("rect", s), box(x0, 670 - hgt, x0 + 16, 670),
+              _texture(16 * s, hgt * s, [(0, kit.shade(colour, 1.3)), (0.45, colour), (1, kit.shade(colour, 0.6))], across=True),
+              kit.shade(colour, 0.5), 1)
+    _rim_light(big, box(80, 572, 190, 682), 3 * s, kit.shade(wood, 1.6))
+
+    # Spot 3 (252, 598, 218, 92): the chest of collectibles, its bubbles on the lid.
+    _soft_shadow(big, lambda m: m.rounded_rectangle(box(262, 666, 466, 688), 10 * s, fill=255), 3 * s, 130)
+    _body(big, ("rect", 6 * s), box(262, 628, 460, 684), _lit(198 * s, 56 * s, kit.shade(wood, 1.05)), dark_wood, 3)
+    _grain(big, box(266, 634, 456, 680), wood, rnd, across=True, gap=9)
+    _body(big, ("rect", 12 * s), box(258, 610, 464, 636),
+          _texture(206 * s, 26 * s, [(0, kit.shade(wood, 1.5)), (0.4, kit.shade(wood, 1.2)), (1, kit.shade(wood, 0.7))]),
+          dark_wood, 3)
+    _grain(big, box(264, 616, 458, 630), wood, rnd, across=True, gap=7)
+    iron = (110, 104, 100)
+    for x0 in (282, 430):
+        _body(big, ("rect", 2 * s), box(x0, 610, x0 + 12, 684), _texture(12 * s, 74 * s, [(0, kit.shade(iron, 1.5)), (0.4, iron), (1, kit.shade(iron, 0.5))],
+                                                                         across=True), kit.shade(iron, 0.4), 1)
+        for y in (618, 646, 672):
+            kit.ball(big, (x0 + 6) * s, y * s, 2.2 * s, kit.shade(iron, 1.3))
+    _body(big, ("rect", 3 * s), box(348, 624, 374, 652), _lit(26 * s, 28 * s, gold, 1.35, 0.55), kit.shade(gold, 0.4), 1)
+    bd.ellipse(box(358, 632, 364, 638), fill=(40, 26, 14, 255))
+    bd.polygon([(359.5 * s, 636 * s), (362.5 * s, 636 * s), (363 * s, 645 * s), (359 * s, 645 * s)], fill=(40, 26, 14, 255))
+    bd.line((351 * s, 627 * s, 370 * s, 627 * s), fill=(255, 250, 220, 200), width=s)
+    for i, c in enumerate(((230, 70, 60), (80, 200, 90), (70, 130, 230))):
+        x = (318 + 44 * i) * s
+        _soft_shadow(big, lambda m, x=x: m.ellipse((x - 8 * s, 611 * s, x + 11 * s, 617 * s), fill=255), s, 120)
+        kit.ball(big, x, 607 * s, 8.5 * s, c)
+    _rim_light(big, box(258, 610, 464, 636), 10 * s, kit.shade(wood, 1.7))
+
+    # Spot 4 (196, 200, 116, 196): the trophy on its shelf.
+    _soft_shadow(big, lambda m: m.polygon([(202 * s, 384 * s), (310 * s, 384 * s), (304 * s, 394 * s), (206 * s, 394 * s)], fill=255),
+                 2 * s, 120)
+    _soft_shadow(big, lambda m: m.polygon([(228 * s, 244 * s), (292 * s, 244 * s), (280 * s, 314 * s), (256 * s, 318 * s),
+                                           (264 * s, 354 * s), (288 * s, 356 * s), (288 * s, 376 * s), (236 * s, 376 * s)], fill=255),
+                 4 * s, 80)
+    _body(big, ("rect", 2 * s), box(198, 372, 310, 378), _texture(112 * s, 6 * s, [(0, kit.shade(wood, 1.45)), (1, kit.shade(wood, 1.15))]))
+    _body(big, ("rect", 2 * s), box(198, 377, 310, 388), _lit(112 * s, 11 * s, wood, 1.1, 0.6), dark_wood, 1)
+    _grain(big, box(200, 378, 308, 387), wood, rnd, across=True, gap=5)
+    for x in (214, 294):
+        bd.polygon([((x - 4) * s, 388 * s), ((x + 4) * s, 388 * s), (x * s, 395 * s)], fill=kit.shade(wood, 0.6) + (255,))
+    plinth = (70, 44, 30)
+    _body(big, ("rect", 2 * s), box(226, 354, 282, 372), _lit(56 * s, 18 * s, plinth, 1.6, 0.7), kit.shade(plinth, 0.5), 1)
+    _body(big, ("rect", s), box(240, 358, 268, 367), _lit(28 * s, 9 * s, gold, 1.3, 0.6))
+    _body(big, ("poly", [(236 * s, 354 * s), (272 * s, 354 * s), (264 * s, 344 * s), (244 * s, 344 * s)]), box(236, 344, 272, 354),
+          _texture(36 * s, 10 * s, gold_ramp, across=True), kit.shade(gold, 0.45), 1)
+    _body(big, ("rect", s), box(248, 308, 260, 346), _texture(12 * s, 38 * s, gold_ramp, across=True), kit.shade(gold, 0.45), 1)
+    for side in (-1, 1):
+        cx = 254 + side * 34
+        bd.arc(((cx - 14) * s, 250 * s, (cx + 14) * s, 286 * s), 270 if side > 0 else 90, 90 if side > 0 else 270,
+               fill=kit.shade(gold, 0.5) + (255,), width=6 * s)
+        bd.arc(((cx - 14) * s, 250 * s, (cx + 14) * s, 286 * s), 270 if side > 0 else 90, 90 if side > 0 else 270,
+               fill=kit.shade(gold, 1.05 if side < 0 else 0.8) + (255,), width=3 * s)
+    cup = [(220 * s, 242 * s), (288 * s, 242 * s), (284 * s, 270 * s), (272 * s, 300 * s), (258 * s, 310 * s), (250 * s, 310 * s),
+           (236 * s, 300 * s), (224 * s, 270 * s)]
+    _body(big, ("poly", cup), box(220, 242, 288, 310), _texture(68 * s, 68 * s, gold_ramp, across=True), kit.shade(gold, 0.45), 1)
+    _body(big, ("ellipse",), box(220, 236, 288, 248), _lit(68 * s, 12 * s, kit.shade(gold, 0.6), 0.8, 1.3), kit.shade(gold, 0.45), 1)
+    trophy_shine = Image.new("RGBA", big.size, (0, 0, 0, 0))
+    td = ImageDraw.Draw(trophy_shine)
+    td.polygon([(232 * s, 250 * s), (240 * s, 250 * s), (244 * s, 290 * s), (238 * s, 286 * s)], fill=(255, 255, 240, 170))
+    td.line((251 * s, 314 * s, 251 * s, 340 * s), fill=(255, 255, 240, 130), width=s)
+    for cx, cy, r in ((236, 256, 7), (276, 346, 4)):
+        td.polygon([(cx * s, (cy - r) * s), ((cx + r * 0.22) * s, (cy - r * 0.22) * s), ((cx + r) * s, cy * s),
+                    ((cx + r * 0.22) * s, (cy + r * 0.22) * s), (cx * s, (cy + r) * s), ((cx - r * 0.22) * s, (cy + r * 0.22) * s),
+                    ((cx - r) * s, cy * s), ((cx - r * 0.22) * s, (cy - r * 0.22) * s)], fill=(255, 255, 255, 230))
+    big.alpha_composite(trophy_shine)
+    kit.ball(big, 254 * s, 276 * s, 9 * s, accent)
     img.alpha_composite(kit.down(big))
     b.frame(b.picture(img, 0, 0))
     b.anim([(0, 1)])
