@@ -122,13 +122,14 @@ echo "$check: the right face turns right (arrow at x $before, then $arrow_x)"
 # The arrow back near the middle, in short holds of the nearer face: a shot at the angle the
 # right face left can graze the board's top corner or pass it and fly off the top, leaving the
 # board as it was; one up the middle always meets the board.
+off_middle() { awk "BEGIN{exit !($arrow_x > 246 || $arrow_x < 234)}"; }
 for _ in $(seq 40); do
-  awk "BEGIN{exit !($arrow_x > 246 || $arrow_x < 234)}" || break
+  off_middle || break
   if awk "BEGIN{exit !($arrow_x > 240)}"; then hold "${left_face[@]}" 0.1; else hold "${right_face[@]}" 0.1; fi
   sleep 0.3
   now
 done
-awk "BEGIN{exit !($arrow_x > 246 || $arrow_x < 234)}" && fail "the arrow does not come back to the middle (at x $arrow_x)"
+off_middle && fail "the arrow does not come back to the middle (at x $arrow_x)"
 
 # A quick Enter tap fires: the board's bubbles change (the shot sticks, pops or drops them all).
 before=$bubbles

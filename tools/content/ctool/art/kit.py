@@ -246,6 +246,15 @@ def _row_colour(rgb):
     return tuple(min(256 // step - 1, int(c / step + 0.5)) * step for c, step in zip(rgb, _LEVEL_STEP))
 
 
+def along(stops, v):
+    """The colour (unrounded) at position v of stops, (position 0..1, rgb) pairs in order."""
+    for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
+        if v <= p1:
+            t = 0 if p1 == p0 else (v - p0) / (p1 - p0)
+            return tuple(c0[i] + (c1[i] - c0[i]) * t for i in range(3))
+    return stops[-1][1]
+
+
 def gradient(b, w, h, stops, x=0, y=0):
     """Frame modules filling the w x h box at (x, y) with a vertical gradient through stops,
     (position 0..1, rgb) pairs in order, as filled rectangles of exact screen levels (no
@@ -253,15 +262,7 @@ def gradient(b, w, h, stops, x=0, y=0):
     (height, colour) one module."""
     if len(stops) < 2 or stops[0][0] != 0 or stops[-1][0] != 1:
         raise ContentError(f"{b.what}: a gradient runs through stops from 0 to 1")
-
-    def at(v):
-        for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
-            if v <= p1:
-                t = 0 if p1 == p0 else (v - p0) / (p1 - p0)
-                return tuple(c0[i] + (c1[i] - c0[i]) * t for i in range(3))
-        return stops[-1][1]
-
-    rows = [_row_colour(at(r / max(1, h - 1))) for r in range(h)]
+    rows = [_row_colour(along(stops, r / max(1, h - 1))) for r in range(h)]
     modules, placed, top = {}, [], 0
     for r in range(1, h + 1):
         if r < h and rows[r] == rows[top]:

@@ -960,25 +960,16 @@ _BANDS = 6
 
 def _ramp(n, stops, bands=_BANDS):
     """n colours along stops, (position 0..1, rgb) pairs in order, in bands of one shade."""
-    out = []
-    for i in range(n):
-        v = min(bands - 1, int(i / max(1, n) * bands)) / (bands - 1)
-        for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
-            if v <= p1:
-                out.append(kit.mix(c0, c1, 0 if p1 == p0 else (v - p0) / (p1 - p0)))
-                break
-    return out
+    return [tuple(int(c) for c in kit.along(stops, min(bands - 1, int(i / max(1, n) * bands)) / (bands - 1)))
+            for i in range(n)]
 
 
 def _texture(w, h, stops, across=False):
     """A w x h picture graded through stops, left to right (across) or top to bottom."""
     from PIL import Image
-    n = w if across else h
-    line = Image.new("RGBA", (n, 1))
-    line.putdata([c + (255,) for c in _ramp(n, stops)])
-    if across:
-        return line.resize((w, h), Image.NEAREST)
-    return line.transpose(Image.Transpose.ROTATE_270).transpose(Image.Transpose.FLIP_LEFT_RIGHT).resize((w, h), Image.NEAREST)
+    line = Image.new("RGBA", (w, 1) if across else (1, h))
+    line.putdata([c + (255,) for c in _ramp(w if across else h, stops)])
+    return line.resize((w, h), Image.NEAREST)
 
 
 def _lit(w, h, colour, light=1.3, dark=0.62):
@@ -994,30 +985,28 @@ def _lit(w, h, colour, light=1.3, dark=0.62):
     return level.convert("RGBA")
 
 
+def _draw_shape(dr, shape, box, dx, dy, **style):
+    """Draws shape ("rect" with a corner radius, "ellipse" or a polygon's points) filling box,
+    moved by (dx, dy), with the drawing style given."""
+    x0, y0, x1, y1 = box
+    if shape[0] == "rect":
+        dr.rounded_rectangle((x0 + dx, y0 + dy, x1 - 1 + dx, y1 - 1 + dy), shape[1], **style)
+    elif shape[0] == "ellipse":
+        dr.ellipse((x0 + dx, y0 + dy, x1 - 1 + dx, y1 - 1 + dy), **style)
+    else:
+        dr.polygon([(x + dx, y + dy) for x, y in shape[1]], **style)
+
+
 def _body(big, shape, box, tex, edge=None, width=2):
     """Fills shape ("rect" with a corner radius, "ellipse" or a polygon's points; canvas units)
     with the picture tex laid over box, and draws its darker edge."""
     from PIL import Image
     x0, y0, x1, y1 = (int(v) for v in box)
     mask = Image.new("L", (x1 - x0, y1 - y0), 0)
-    md = ImageDraw.Draw(mask)
-    kind = shape[0]
-    if kind == "rect":
-        md.rounded_rectangle((0, 0, x1 - x0 - 1, y1 - y0 - 1), shape[1], fill=255)
-    elif kind == "ellipse":
-        md.ellipse((0, 0, x1 - x0 - 1, y1 - y0 - 1), fill=255)
-    else:
-        md.polygon([(x - x0, y - y0) for x, y in shape[1]], fill=255)
+    _draw_shape(ImageDraw.Draw(mask), shape, (x0, y0, x1, y1), -x0, -y0, fill=255)
     big.paste(tex.resize((x1 - x0, y1 - y0)) if tex.size != (x1 - x0, y1 - y0) else tex, (x0, y0), mask)
     if edge:
-        dr = ImageDraw.Draw(big)
-        s = SCALE
-        if kind == "rect":
-            dr.rounded_rectangle((x0, y0, x1 - 1, y1 - 1), shape[1], outline=edge + (255,), width=width * s)
-        elif kind == "ellipse":
-            dr.ellipse((x0, y0, x1 - 1, y1 - 1), outline=edge + (255,), width=width * s)
-        else:
-            dr.polygon(shape[1], outline=edge + (255,), width=width * s)
+        _draw_shape(ImageDraw.Draw(big), shape, (x0, y0, x1, y1), 0, 0, outline=edge + (255,), width=width * SCALE)
 
 
 def _soft_shadow(big, draw, blur, strength=110):
